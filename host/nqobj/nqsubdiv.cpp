@@ -985,27 +985,22 @@ void add_face(Mesh &m, const std::vector<NqINT> &corners)
         NqSUBDIVFACE{(NqINT)f.indices.size(), f.indices.data(), nullptr, nullptr, f.materials.list(), f.face_id});
 }
 
-// The selected points become one, at their middle: the first of them stays, the others go, and
-// the faces that named them name it. A face loses a corner that repeats the one before it (and
-// that corner's side); a face left with fewer than three corners goes.
-void merge_vertices(Mesh &m, const std::vector<NqINT> &chosen)
+// The points merged as `into` tells (for each point the point it goes into, one that stays, or
+// itself; the points that stay already at their groups' middles), and the faces that named a
+// merged point name the one it went into. A face loses a corner that repeats the one before it
+// (and that corner's side); a face left with fewer than three corners goes.
+void merge_into(Mesh &m, const std::vector<NqINT> &into)
 {
-    const NqINT keep = *std::min_element(chosen.begin(), chosen.end());
-    NqVECTOR middle = {0, 0, 0};
-    for (NqINT v : chosen) VFAdd(&middle, &m.points[(size_t)v]);
-    VFDiv(&middle, (NqFLOAT)chosen.size());
-    m.points[(size_t)keep] = middle;
     // The new number of each old point, and the old point of each new one.
     std::vector<long> source;
     std::vector<NqINT> renumber(m.points.size(), -1);
     for (size_t i = 0; i < m.points.size(); i++) {
-        const bool goes = (NqINT)i != keep && selected(m.selected_points, i);
-        if (goes) continue;
+        if ((size_t)into[i] != i) continue;
         renumber[i] = (NqINT)source.size();
         source.push_back((long)i);
     }
     for (size_t i = 0; i < m.points.size(); i++)
-        if (renumber[i] < 0) renumber[i] = renumber[(size_t)keep];
+        if (renumber[i] < 0) renumber[i] = renumber[(size_t)into[i]];
     auto compact = [&](auto &per_point) {
         if (per_point.empty()) return;
         auto old = per_point;
@@ -1053,11 +1048,58 @@ void merge_vertices(Mesh &m, const std::vector<NqINT> &chosen)
     m.picked.clear();
 }
 
+// The selected points become one, at their middle: the first of them stays, the others go.
+void merge_vertices(Mesh &m, const std::vector<NqINT> &chosen)
+{
+    const NqINT keep = *std::min_element(chosen.begin(), chosen.end());
+    NqVECTOR middle = {0, 0, 0};
+    for (NqINT v : chosen) VFAdd(&middle, &m.points[(size_t)v]);
+    VFDiv(&middle, (NqFLOAT)chosen.size());
+    m.points[(size_t)keep] = middle;
+    std::vector<NqINT> into(m.points.size());
+    for (size_t i = 0; i < into.size(); i++) into[i] = selected(m.selected_points, i) ? keep : (NqINT)i;
+    merge_into(m, into);
+}
+
+// The groups of MERGEVERTEXGROUPS checked whole before anything changes: false (reported) for
+// a count or an entry outside its rules.
+bool vertex_groups(const Mesh &m, void *p1, void *p3, std::vector<NqINT> *into)
+{
+    const size_t n = m.points.size();
+    if (!p3 || NqWordToInt(p1) != (intptr_t)n)
+        NqFAIL(false, "nqsubdiv: merging groups needs one entry for each of the %zu points", n);
+    const NqINT *given = (const NqINT *)p3;
+    into->assign(given, given + n);
+    for (size_t i = 0; i < n; i++) {
+        const NqINT to = (*into)[i];
+        if (to < 0 || (size_t)to > i || (*into)[(size_t)to] != to)
+            NqFAIL(false, "nqsubdiv: point %zu cannot merge into point %d", i, (int)to);
+    }
+    return true;
+}
+
+void merge_vertex_groups(Mesh &m, const std::vector<NqINT> &into)
+{
+    std::vector<NqVECTOR> sums(m.points.size(), NqVECTOR{0, 0, 0});
+    std::vector<NqINT> counts(m.points.size(), 0);
+    for (size_t i = 0; i < into.size(); i++) {
+        VFAdd(&sums[(size_t)into[i]], &m.points[i]);
+        counts[(size_t)into[i]]++;
+    }
+    for (size_t i = 0; i < into.size(); i++)
+        if (counts[i] > 1) {
+            VFDiv(&sums[i], (NqFLOAT)counts[i]);
+            m.points[i] = sums[i];
+        }
+    merge_into(m, into);
+}
+
 bool is_edit_method(int method)
 {
     switch (method) {
     case NqSUBDIVM_ADDFACE:
     case NqSUBDIVM_MERGEVERTICES:
+    case NqSUBDIVM_MERGEVERTEXGROUPS:
     case NqSUBDIVM_SUBDIVIDE:
     case NqSUBDIVM_SPLITEDGE:
     case NqSUBDIVM_DIVIDEFACE:
@@ -1125,6 +1167,8 @@ void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
             NqFAIL(NULL, "nqsubdiv: %s needs %zu selected points, %zu are selected",
                    method == NqSUBDIVM_ADDFACE ? "a new face" : "merging", least, chosen.size());
     }
+    std::vector<NqINT> into;
+    if (method == NqSUBDIVM_MERGEVERTEXGROUPS && !vertex_groups(m, p1, p3, &into)) return NULL;
     journal(obj);
     bool linked = false; // the records were made by the edit
     switch (method) {
@@ -1133,6 +1177,7 @@ void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
         linked = true;
         break;
     case NqSUBDIVM_MERGEVERTICES: merge_vertices(m, chosen); break;
+    case NqSUBDIVM_MERGEVERTEXGROUPS: merge_vertex_groups(m, into); break;
     case NqSUBDIVM_HIDESELECTEDFACES: hide_selected_faces(m); break;
     case NqSUBDIVM_SHOWALLFACES: m.hidden.clear(); break;
     case NqSUBDIVM_FLIPSELECTEDFACES: flip_selected_faces(m); break;
@@ -1716,6 +1761,8 @@ bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, vo
     case NqSUBDIVM_GETFACECENTERANDNORMAL:
         *answer = face_center_and_normal(m, i1, (NqVECTOR *)p2, (NqVECTOR *)p3);
         return true;
+    // A level asks its children for COMPUTEBOUNDINGBOX: the surface's box is its points' box.
+    case NqPRIMM_COMPUTEBOUNDINGBOX:
     case NqPRIMM_BOUNDINGBOX: *answer = bounding_box(m, (NqBOUNDINGBOX *)p3); return true;
     case NqPRIMM_SETSELECTEDPOINTS:
         *answer = set_selected_points(obj, m, (intptr_t)p1, (const NqVECTGVAL *)p2);

@@ -61,6 +61,12 @@ NQ_EXTERN_C_BEGIN
    (the topology operations) are kept in the object's method log and notify all the same. */
 #define NqSUBDIVM_ADDFACE 1235000
 #define NqSUBDIVM_MERGEVERTICES 1235001
+/* Several groups of points merged at once, as MERGEVERTICES merges one group each: p1 the point
+   count, p3 an NqINT array of as many entries giving for each point the point it merges into
+   (itself to stay; never a later point, and never one that merges on in its turn). Each group
+   goes to its middle at its first point; the faces follow as with MERGEVERTICES. NULL with a
+   report for a count or an entry outside these rules. */
+#define NqSUBDIVM_MERGEVERTEXGROUPS 1235190
 #define NqSUBDIVM_SUBDIVIDE 1235002
 #define NqSUBDIVM_SPLITEDGE 1235006
 #define NqSUBDIVM_DIVIDEFACE 1235007

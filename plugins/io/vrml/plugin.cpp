@@ -5,6 +5,8 @@
 #include "oops/nqoops.h"
 #include "plugins/io/vrml/nqvrml.h"
 #include "plugins/io/vrml/vrmlconvert.h"
+#include "plugins/io/vrml/vrmlprim.h"
+#include "plugins/io/vrml/vrmlreduce.h"
 #include "vrmlpriv.h"
 
 NqAPP *g_VRMLApp = nullptr;
@@ -36,6 +38,8 @@ int RegisterVRMLClass(NqAPP *app)
     g_VRMLApp = app;
     if (!NqRegisterImportExportClass(app) || !NqRegisterFilerClass(app)) return 0;
     if (!RegisterVRMLFormatClass(app)) return 0;
+    RegisterVRMLPrimClasses(app);
+    VRMLRegisterReducer(app);
     if (NqClassFind(NqCLID_FILER)) {
         NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERLOADER, (void *)NqVRML_FORMATNAME, NULL,
                          NqIntToWord(NqCLID_VRML));

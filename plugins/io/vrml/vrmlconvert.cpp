@@ -15,6 +15,7 @@
 #include "plugins/io/vrml/nqvrml.h"
 #include "plugins/io/vrml/vrmlconvert.h"
 #include "plugins/io/vrml/vrmlexpgeom.h"
+#include "plugins/io/vrml/vrmlnodes.h"
 
 CVRMLConfiguration *CVRMLConvert::c_Config = nullptr;
 
@@ -40,7 +41,7 @@ const ExporterRow kExporters[] = {
     {130, make<CObjectExportNurbs>},
     {215, make<CObjectExportNurbs>},
     {131, make<CObjectExportSphere>},
-    {132, nullptr},
+    {132, make<CObjectExportInstance>},
     {151, make<CObjectExportRectangle>},
     {152, make<CObjectExportCube>},
     {155, make<CObjectExportPyramid>},
@@ -52,26 +53,26 @@ const ExporterRow kExporters[] = {
     {177, make<CObjectExportHyperboloid>},
     {179, make<CObjectExportEllipsoidSegment>},
     {309, make<CObjectExportParticles>},
-    {332, nullptr},
-    {501, nullptr},
-    {505, nullptr},
-    {509, nullptr},
+    {332, make<CObjectExportCamera>},
+    {501, make<CObjectExportLight>},
+    {505, make<CObjectExportLight>},
+    {509, make<CObjectExportLight>},
     {532, make<CObjectExportTriset>},
     {1235, make<CObjectExportSDS>},
     {1648, make<CObjectExportPoly>},
     {1654, make<CObjectExportPoly>},
     {1657, make<CObjectExportPoly>},
     {1658, make<CObjectExportPoly>},
-    {2149, nullptr},
-    {2150, nullptr},
-    {2151, nullptr},
-    {2152, nullptr},
-    {2153, nullptr},
-    {2154, nullptr},
-    {2155, nullptr},
-    {2156, nullptr},
-    {2157, nullptr},
-    {2158, nullptr},
+    {2149, make<CObjectExportAnchor>},
+    {2150, make<CObjectExportBillboard>},
+    {2151, make<CObjectExportCollision>},
+    {2152, make<CObjectExportInline>},
+    {2153, make<CObjectExportLOD>},
+    {2154, make<CObjectExportSensorProximity>},
+    {2155, make<CObjectExportSensorTouch>},
+    {2156, make<CObjectExportSensorVisibility>},
+    {2157, make<CObjectExportSound>},
+    {2158, make<CObjectExportSwitch>},
 };
 
 ExporterMaker maker_of(NqCLID clid)

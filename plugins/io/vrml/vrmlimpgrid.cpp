@@ -43,13 +43,6 @@ NqVECTOR norm(NqVECTOR v)
 bool is_null(const NqVECTOR &v) { return v.r == 0 && v.s == 0 && v.t == 0; }
 NqVECTOR neg(const NqVECTOR &v) { return {-v.r, -v.s, -v.t}; }
 
-// The horizontal perpendicular of a direction: (y.z, 0, -y.x) normalised, x when it has none.
-NqVECTOR horizontal_perpendicular(const NqVECTOR &y)
-{
-    if (y.r * y.r + y.t * y.t <= 1e-50) return {1, 0, 0};
-    return norm(NqVECTOR{y.t, 0, -y.r});
-}
-
 } // namespace
 
 void vrmlgeom::set_colors(NqOBJ *surface, const std::vector<NqVECTOR> &colors)

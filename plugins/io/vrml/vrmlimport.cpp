@@ -17,6 +17,7 @@
 #include "plugins/io/vrml/vrmlconvert.h"
 #include "plugins/io/vrml/vrmlhost.h"
 #include "plugins/io/vrml/vrmlimpgeom.h"
+#include "plugins/io/vrml/vrmlnodes.h"
 #include "vrml97/vrml97.h"
 
 using namespace vrml97;
@@ -47,20 +48,20 @@ struct ImporterRow {
 const ImporterRow kNodes[] = {
     {"Group", make<CObjectImportLevel>},
     {"Transform", make<CObjectImportLevel>},
-    {"Anchor", nullptr},
-    {"Billboard", nullptr},
-    {"Collision", nullptr},
-    {"Inline", nullptr},
-    {"LOD", nullptr},
-    {"Sound", nullptr},
-    {"Switch", nullptr},
-    {"VisibilitySensor", nullptr},
-    {"ProximitySensor", nullptr},
-    {"TouchSensor", nullptr},
-    {"Viewpoint", nullptr},
-    {"SpotLight", nullptr},
-    {"PointLight", nullptr},
-    {"DirectionalLight", nullptr},
+    {"Anchor", make<CObjectImportAnchor>},
+    {"Billboard", make<CObjectImportBillboard>},
+    {"Collision", make<CObjectImportCollision>},
+    {"Inline", make<CObjectImportInline>},
+    {"LOD", make<CObjectImportLOD>},
+    {"Sound", make<CObjectImportSound>},
+    {"Switch", make<CObjectImportSwitch>},
+    {"VisibilitySensor", make<CObjectImportSensorVisibility>},
+    {"ProximitySensor", make<CObjectImportSensorProximity>},
+    {"TouchSensor", make<CObjectImportSensorTouch>},
+    {"Viewpoint", make<CObjectImportViewpoint>},
+    {"SpotLight", make<CObjectImportLight>},
+    {"PointLight", make<CObjectImportLight>},
+    {"DirectionalLight", make<CObjectImportLight>},
 };
 const ImporterRow kGeometries[] = {
     {"IndexedFaceSet", make<CObjectImportIFS>},  {"IndexedLineSet", make<CObjectImportILS>},

@@ -41,6 +41,14 @@ inline NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
     return {a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r};
 }
 inline double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+// The horizontal perpendicular of a direction: (y.z, 0, -y.x) normalised, x when it has none.
+inline NqVECTOR horizontal_perpendicular(const NqVECTOR &y)
+{
+    if (y.r * y.r + y.t * y.t <= 1e-50) return {1, 0, 0};
+    NqVECTOR v = {y.t, 0, -y.r};
+    VNorm(&v);
+    return v;
+}
 
 } // namespace vrmlgeom
 

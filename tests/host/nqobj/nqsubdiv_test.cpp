@@ -712,3 +712,51 @@ TEST_F(Subdiv, MergeVerticesLeavesOnePointTheFacesShare)
         NqObjectDelete(o);
     }
 }
+
+// Groups merged at once end as the same groups merged one after the other: the same faces, the
+// same points at their groups' middles. An entry that names a later point, one that merges on,
+// or a count that is not the point count is refused and changes nothing.
+TEST_F(Subdiv, MergeVertexGroupsIsTheMergesOfEachGroup)
+{
+    const std::vector<NqVECTOR> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                                          {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {1, 1, 0}};
+    std::vector<std::vector<NqINT>> runs = {{0, 1, 2}, {3, 4, 5}, {3, 6, 7}};
+    auto make = [&]() {
+        std::vector<NqSUBDIVFACE> faces;
+        for (auto &r : runs) faces.push_back({(NqINT)r.size(), r.data(), nullptr, nullptr, nullptr, 0});
+        return (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, Wd((int)points.size()),
+                                       NqSUBDIVA_Points, points.data(), NqSUBDIVA_FaceCount, Wd((int)faces.size()),
+                                       NqSUBDIVA_Faces, faces.data(), NqTAG_END);
+    };
+    auto points_of = [](NqOBJ *o) {
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_Points, &p, NqTAG_END);
+        std::vector<std::vector<double>> out;
+        for (int i = 0; p && i < int_of(o, NqSUBDIVA_PointCount); i++) out.push_back({p[i].r, p[i].s, p[i].t});
+        return out;
+    };
+    NqOBJ *one_by_one = make(), *at_once = make();
+    ASSERT_TRUE(one_by_one && at_once);
+    // Groups {1, 3}, {2, 5} and {4, 7}, one by one: renumbered after each merge.
+    for (const std::vector<int> &group : {std::vector<int>{1, 3}, std::vector<int>{2, 4}, std::vector<int>{3, 5}}) {
+        for (int v : group) NqSendMsgA3(one_by_one, NqPRIMM_SELECTHANDLE, Wd(v), NULL, Wd(NqSUBDIVRES_POINT));
+        ASSERT_NE(NqSendMsgA3(one_by_one, NqSUBDIVM_MERGEVERTICES, NULL, NULL, NULL), nullptr);
+        NqSendMsgA3(one_by_one, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    }
+    const std::string before = faces_of(at_once);
+    const NqINT late[] = {0, 3, 2, 3, 4, 5, 6, 7}, chained[] = {0, 1, 2, 1, 2, 3, 6, 7};
+    EXPECT_EQ(NqSendMsgA3(at_once, NqSUBDIVM_MERGEVERTEXGROUPS, Wd(8), NULL, (void *)late), nullptr);
+    EXPECT_EQ(NqSendMsgA3(at_once, NqSUBDIVM_MERGEVERTEXGROUPS, Wd(8), NULL, (void *)chained), nullptr);
+    EXPECT_EQ(NqSendMsgA3(at_once, NqSUBDIVM_MERGEVERTEXGROUPS, Wd(7), NULL, (void *)late), nullptr);
+    EXPECT_EQ(errors().size(), 3u);
+    clearErrors();
+    EXPECT_EQ(faces_of(at_once), before);
+    EXPECT_EQ(int_of(at_once, NqSUBDIVA_PointCount), 8);
+    const NqINT into[] = {0, 1, 2, 1, 4, 2, 6, 4};
+    ASSERT_NE(NqSendMsgA3(at_once, NqSUBDIVM_MERGEVERTEXGROUPS, Wd(8), NULL, (void *)into), nullptr);
+    EXPECT_EQ(faces_of(at_once), faces_of(one_by_one));
+    EXPECT_EQ(points_of(at_once), points_of(one_by_one));
+    EXPECT_EQ(int_of(at_once, NqSUBDIVA_PointCount), 5);
+    NqObjectDelete(one_by_one);
+    NqObjectDelete(at_once);
+}
