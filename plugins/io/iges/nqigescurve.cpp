@@ -8,6 +8,7 @@
 
 #include "nqigesconfig.h"
 #include "nqigesconvert.h"
+#include "nqigesrecord.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
@@ -20,36 +21,6 @@ int CCurve::C_Invert = 0;
 int CCompositeCurve::C_CurvesToBezier = 0;
 
 namespace {
-
-// The reads of one record: once a read fails every later one fails too.
-struct Reader {
-    char *text;
-    int pos;
-    bool failed = false;
-    int Integer()
-    {
-        int v = 0;
-        if (failed || pos < 0) return failed = true, 0;
-        pos = CConvertIGES::ParseInteger(v, text, pos, CEntity::C_ParamDelimiter, CEntity::C_RecordDelimiter);
-        if (pos < 0) failed = true;
-        return v;
-    }
-    double Real()
-    {
-        double v = 0;
-        if (failed || pos < 0) return failed = true, 0.0;
-        pos = CConvertIGES::ParseReal(v, text, pos, CEntity::C_ParamDelimiter, CEntity::C_RecordDelimiter);
-        if (pos < 0 || !isfinite(v)) failed = true;
-        return v;
-    }
-    // Whether `n` more parameters can stand in what is left of the text (each takes one
-    // character at least).
-    bool Holds(long long n) const
-    {
-        if (failed || pos < 0 || n < 0) return false;
-        return n <= (long long)strlen(text + pos) + 1;
-    }
-};
 
 // The knots written into [0, 1]: shifted by a and scaled by b - a (b taken as a + 1 when equal).
 double normal_knot(double k, double a, double b) { return (k - a) / (b == a ? 1.0 : b - a); }
@@ -73,13 +44,6 @@ void read_curve(NqOBJ *o, CurveData &d)
     NqGetAttrs(o, NqNUA_Count, &d.count, NqNUA_Order, &d.order, NqNUA_Knots, &d.knots, NqNUA_Points, &d.points,
                NqTAG_END);
     if (d.count < 0) d.count = 0;
-}
-
-NqCLID class_of(NqOBJ *obj)
-{
-    NqCLID clid = 0;
-    if (obj) NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
-    return clid;
 }
 
 // The angle of (x, y) counter-clockwise from the x axis, in [0, 2 pi).
@@ -565,6 +529,28 @@ int CCurve::CreateTrim(CDirectAccess &table, const char *name)
     return 0;
 }
 
+int CCurve::CreateDefining(CDirectAccess &table, int de, NqOBJ **curve, const int *types)
+{
+    static const int curves[] = {100, 106, 110, 126, 0};
+    *curve = nullptr;
+    int type = 0;
+    CCurve *entity = dynamic_cast<CCurve *>(EntityAt(table, de, &type));
+    bool allowed = false;
+    for (const int *t = types ? types : curves; *t; t++) allowed = allowed || *t == type;
+    if (!allowed || !entity) return IGES_CONVERSION;
+    entity->SetInsert(false);
+    NqOBJ *before = entity->GetPrim();
+    const int made = CreateMember(entity, table);
+    entity->SetInsert(true);
+    if (made == IGES_CREATED) return IGES_CREATED;
+    if (made || !entity->GetPrim() || entity->GetPrim() == before) return IGES_CONVERSION;
+    CConvertIGES::AddSuccess(type, 1);
+    *curve = entity->GetPrim();
+    // The host curve is the caller's now: a later creation makes a new one.
+    entity->SetPrim(nullptr);
+    return 0;
+}
+
 void CCurve::ConvertToParamSpace(NqOBJ *curve, NqOBJ *surface)
 {
     CurveData d;
@@ -702,7 +688,7 @@ NqOBJ *CCompositeCurve::ConcatCurves(NqOBJ *a, NqOBJ *b)
     NqOBJ *line = nullptr;
     if (gap) {
         const NqFLOAT two[8] = {last[0], last[1], last[2], 1.0, first[0], first[1], first[2], 1.0};
-        line = (NqOBJ *)NqObjectCreate(class_of(a) == NqCLID_TRIMNURBS ? NqCLID_TRIMNURBS : NqCLID_NURBS, NqNUA_Count,
+        line = (NqOBJ *)NqObjectCreate(ClassOf(a) == NqCLID_TRIMNURBS ? NqCLID_TRIMNURBS : NqCLID_NURBS, NqNUA_Count,
                                        NqIntToWord(2), NqNUA_Order, NqIntToWord(2), NqNUA_Points, two, NqTAG_END);
     }
     if (line) NqSendMsgA3(a, NqNUM_CONCATENATE, NULL, NULL, line);

@@ -31,6 +31,11 @@ class CCurve : public CEntity {
     static void ConvertToParamSpace(NqOBJ *curve, NqOBJ *surface);
     static void ConvertToObjectSpace(NqOBJ *curve, NqOBJ *surface);
     static bool IsClockwise(NqOBJ *curve, NqOBJ *surface);
+    // The curve of a DE number made for another entity (a profile, a rail, an axis): its
+    // directory entry must be of one of `types` (100, 106, 110 and 126 when NULL, a list ended
+    // by 0) and hold a curve; it is created without being inserted and counted. 0 with *curve
+    // the host curve (the caller's); 16 when it was created before; 13 otherwise.
+    static int CreateDefining(CDirectAccess &table, int de, NqOBJ **curve, const int *types = nullptr);
 
     int GetCount() const { return m_Count; }
     int GetOrder() const { return m_Order; }

@@ -107,6 +107,13 @@ class CEntity {
     // The matrix M . scale and scale . M of a uniform scale.
     static void ScaleRight(NqMATRIX m, double scale);
     static void ScaleLeft(NqMATRIX m, double scale);
+    // The member's Create within the import's bounds: an entity nested deeper than the bound, or
+    // asked for more often than the bound allows, gives 13 without being created.
+    static int CreateMember(CEntity *member, CDirectAccess &table);
+    // The entity in the directory slot of a DE number; NULL for a pointer outside the table, a
+    // missing slot or one without entity. `type` (may be NULL) gets the slot's entity type.
+    static CEntity *EntityAt(CDirectAccess &table, int de, int *type = nullptr);
+    static int C_Depth;
 
     static NqOBJ *C_PrimLayer;
     static CList C_Layers, C_HierarchyLevels;
@@ -126,6 +133,17 @@ class CEntity {
     static int Fold(CMyString &record);
     // The directory's colour number, or a colour definition when the entity's colour has none.
     void TakeColor(CDirEntry &entry);
+    // Export: the object's name (NULL without one), its colour taken into the entity's.
+    const char *ReadLook();
+    // Export: the record folded, the directory entry of the type, form, line count and label,
+    // the colour number or definition and the matrix record.
+    void WriteEntry(int type, int form, const char *label);
+    // Import: the entity matrix post-multiplied into the object, the object inserted with the
+    // directory entry's colour number; false (the object deleted) when it could be placed
+    // nowhere.
+    bool Place(NqOBJ *object);
+    // Import: the directory's name, or `fallback`.
+    const char *NameOr(const char *fallback) const;
 
     CDirEntry *m_DirEntry = nullptr;
     NqOBJ *m_Object;
@@ -140,6 +158,7 @@ class CEntity {
     bool m_Prepared = false, m_Created = false;
     bool m_Grouped = false;
     int m_Error = 0;
+    int m_Creations = 0;
 };
 
 } // namespace nqiges

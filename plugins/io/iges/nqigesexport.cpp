@@ -7,8 +7,12 @@
 #include "nqcode/nqprogress.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
+#include "nqigesrecord.h"
 #include "nqigespriv.h"
+#include "nqigessolid.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqtrimnurbs.h"
@@ -17,19 +21,17 @@ namespace nqiges {
 
 namespace {
 
-NqCLID class_of(NqOBJ *obj)
-{
-    NqCLID clid = 0;
-    if (obj) NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
-    return clid;
-}
-
 // The entity a host object of this class is written as; NULL for a class that is not written.
 CEntity *entity_for(NqOBJ *object)
 {
-    switch (class_of(object)) {
+    switch (ClassOf(object)) {
     case NqCLID_NURBS:
     case NqCLID_TRIMNURBS: return new CCurve(object);
+    case NqCLID_CUBE: return new CCube(object);
+    case NqCLID_CYLINDER: return new CCylinder(object);
+    case NqCLID_CONE:
+    case NqCLID_CUTCONE: return new CCone(object);
+    case NqCLID_SPHERE: return new CSphere(object);
     default: return nullptr;
     }
 }

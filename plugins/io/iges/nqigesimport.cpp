@@ -10,6 +10,7 @@
 #include "nqigescurve.h"
 #include "nqigesentity.h"
 #include "nqigespriv.h"
+#include "nqigessolid.h"
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqfile.h"
 #include "oops/nqwidget.h"
@@ -89,6 +90,13 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
             entity = new CCurve(nullptr);
         break;
     case 102: entity = new CCompositeCurve(nullptr); break;
+    case 150: entity = new CCube(nullptr); break;
+    case 154: entity = new CCylinder(nullptr); break;
+    case 156: entity = new CCone(nullptr); break;
+    case 158:
+    case 168: entity = new CSphere(nullptr); break;
+    case 162: entity = new CSolidOfRevolution(nullptr); break;
+    case 164: entity = new CSolidOfExtrusion(nullptr); break;
     case 124: slot.kind = CDirSlot::MATRIX; return true;
     case 314: slot.kind = CDirSlot::COLOUR; return true;
     default: break;
@@ -295,7 +303,7 @@ int CConvertIGES::CreateObjects()
             AddUnsuccess(1);
             continue;
         }
-        const int made = e->Create(m_Directory);
+        const int made = CEntity::CreateMember(e, m_Directory);
         if (made == 0)
             AddSuccess(slot->type, 1);
         else if (made == IGES_CONVERSION)
