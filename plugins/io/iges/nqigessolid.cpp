@@ -444,7 +444,12 @@ int CSolidOfExtrusion::Create(CDirectAccess &table)
         return IGES_CONVERSION;
     }
     NqSendMsgA3(solid, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, m_Matrix);
-    NqSendMsgA3(solid, NqLEVM_ADDTAIL, NULL, NULL, profile);
+    if (!NqSendMsgA3(solid, NqPRIMM_INSERT, NULL, NULL, profile)) {
+        // An extrusion that holds no curve has nothing to extrude.
+        NqObjectDelete(profile);
+        NqObjectDelete(solid);
+        return IGES_CONVERSION;
+    }
     if (C_InvisibleConstructors) NqSendMsgA3(profile, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE));
     if (!Insert(solid, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr)) return IGES_CONVERSION;
     m_Object = solid;
@@ -524,8 +529,14 @@ int CSolidOfRevolution::Create(CDirectAccess &table)
         NqObjectDelete(axis);
         return IGES_CONVERSION;
     }
-    NqSendMsgA3(surface, NqLEVM_ADDTAIL, NULL, NULL, axis);
-    NqSendMsgA3(surface, NqLEVM_ADDTAIL, NULL, NULL, profile);
+    // A surface that holds no constructor curves cannot be turned out of them.
+    const bool held = NqSendMsgA3(surface, NqPRIMM_INSERT, NULL, NULL, axis) != NULL;
+    if (!held) NqObjectDelete(axis);
+    if (!held || !NqSendMsgA3(surface, NqPRIMM_INSERT, NULL, NULL, profile)) {
+        NqObjectDelete(profile);
+        NqObjectDelete(surface);
+        return IGES_CONVERSION;
+    }
     NqSendMsgA3(surface, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, m_Matrix);
     if (C_InvisibleConstructors) {
         NqSendMsgA3(profile, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE));
