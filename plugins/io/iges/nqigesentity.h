@@ -57,6 +57,8 @@ class CEntity {
 
     void SetDE(int de) { m_DE = de; }
     int GetDE() const { return m_DE; }
+    // The number a group lists for the entity (a surface's trimming entity where it has one).
+    virtual int GetGroupDE() const { return m_DE; }
     const CMyString &GetParameters() const { return m_Parameters; }
     void SetParameters(const char *text) { m_Parameters.Assign(text); }
     void SetParameters(const CMyString &text) { m_Parameters.Assign(text); }
@@ -101,7 +103,13 @@ class CEntity {
     static double GetMaxCoord();
     static void Initialize(NqOBJ *primLayer);
     static double Round(double value, double step);
-    static void AddHierarchyLevel(NqOBJ *level) { C_HierarchyLevels.Insert(level); }
+    // The innermost open group is the first of the levels.
+    static void AddHierarchyLevel(NqOBJ *level)
+    {
+        C_HierarchyLevels.GetFirst();
+        C_HierarchyLevels.GetPrev();
+        C_HierarchyLevels.Insert(level);
+    }
     static void RemoveHierarchyLevel();
     static void MxTransform(NqVECTOR *destination, NqPRIMTRANSFORM *transform, NqVECTOR *point);
     // The matrix M . scale and scale . M of a uniform scale.

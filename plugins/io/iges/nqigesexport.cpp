@@ -7,6 +7,7 @@
 #include "nqcode/nqprogress.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
+#include "nqigesgroup.h"
 #include "nqigesrecord.h"
 #include "nqigespriv.h"
 #include "nqigessolid.h"
@@ -32,6 +33,7 @@ CEntity *entity_for(NqOBJ *object)
     case NqCLID_CONE:
     case NqCLID_CUTCONE: return new CCone(object);
     case NqCLID_SPHERE: return new CSphere(object);
+    case NqCLID_LEVEL: return new CAssociativityInstance(object);
     default: return nullptr;
     }
 }
@@ -63,6 +65,10 @@ int CConvertIGES::BeginWrite(NqOBJ *)
 int CConvertIGES::WriteObjects(NqOBJ *object)
 {
     if (!m_Current || !object) return 1;
+    // The scene level itself, handed over first, is the file: what it holds is written at the top.
+    if (m_Current == m_Root && !m_Root->GetEntityCount() && !m_Root->GetFirstLevel() &&
+        NqObjectIsOfKind(object, NqCLID_LEVEL))
+        return 1;
     CEntity *e = entity_for(object);
     if (!e) return 1;
     m_Current->AddEntity(e);

@@ -9,6 +9,7 @@
 #include "nqcode/nqrequest.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
+#include "nqigesgroup.h"
 #include "nqigespriv.h"
 #include "nqigessolid.h"
 #include "nqlayer/nqobjlayer.h"
@@ -97,6 +98,9 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
     case 168: entity = new CSphere(nullptr); break;
     case 162: entity = new CSolidOfRevolution(nullptr); break;
     case 164: entity = new CSolidOfExtrusion(nullptr); break;
+    case 402:
+        if (form == 1 || form == 7 || form == 14 || form == 15) entity = new CAssociativityInstance(nullptr);
+        break;
     case 124: slot.kind = CDirSlot::MATRIX; return true;
     case 314: slot.kind = CDirSlot::COLOUR; return true;
     default: break;

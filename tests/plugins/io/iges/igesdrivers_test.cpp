@@ -300,42 +300,57 @@ TEST_F(IgesExport, TheScaleMovesPositionsToo)
     options()->Scale = 1.0;
 }
 
-// A level whose object makes no entity: its children are written in the level above it, as
-// independent entities, and none of them becomes part of the sibling that came before.
-TEST_F(IgesExport, TheChildrenOfAHollowLevelGoToTheParent)
+// A level is written as a group without back pointers (402 form 7) that lists its members'
+// numbers, the members marked dependent, when hierarchy is on; with it off no group is written
+// and nothing is dependent. Either way the second reader takes the file and the plug-in reads
+// its own file back into the three curves, two of them in the level's group.
+TEST_F(IgesExport, ALevelIsAGroupOfItsMembers)
 {
-    options()->Hierarchy = 1;
     add_curve(scene->level, {0, 0, 0, 1, 1, 0, 0, 1}, 2);
     NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Hollow", NqTAG_END);
     NqSendMsgA3(scene->level, NqPRIMM_INSERT, NULL, NULL, level);
     add_curve(level, {0, 1, 0, 1, 1, 1, 0, 1}, 2);
     add_curve(level, {0, 2, 0, 1, 1, 2, 0, 1}, 2);
-    const Written w = save("hollow.igs");
-    expect_counts(w);
-    ASSERT_EQ(w.entries.size(), 3u);
-    for (const CDirEntry &e : w.entries) EXPECT_EQ(e.GetStatus(2), 0);
-    const igesocct::ReadResult r = igesocct::Read(path("hollow.igs"));
-    EXPECT_TRUE(r.done);
-    EXPECT_EQ(r.shapes, 3);
-    // And the plug-in reads its own file back into three curves.
-    CConfiguration *c = options();
-    plain_import(c);
-    Scene other(app);
-    ASSERT_TRUE(other.load(path("hollow.igs")));
-    int curves = 0;
-    std::vector<NqOBJ *> todo;
-    for (int i = 0; i < NqObjectLayerCount(other.prims); i++) todo.push_back(NqObjectLayerGet(other.prims, i));
-    while (!todo.empty()) {
-        NqOBJ *o = todo.back();
-        todo.pop_back();
-        if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves++;
-        for (int i = 0; NqObjectIsOfKind(o, NqCLID_LEVEL); i++) {
-            NqOBJ *child = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
-            if (!child) break;
-            todo.push_back(child);
+    for (int hierarchy : {1, 0}) {
+        SCOPED_TRACE(hierarchy);
+        options()->Hierarchy = hierarchy;
+        const Written w = save("hollow.igs");
+        expect_counts(w);
+        ASSERT_EQ(w.entries.size(), hierarchy ? 4u : 3u);
+        for (size_t i = 0; i < 3; i++) EXPECT_EQ(w.entries[i].GetStatus(2), hierarchy && i > 0 ? 1 : 0) << i;
+        if (hierarchy) {
+            EXPECT_EQ(w.entries[3].GetEntity(), 402);
+            EXPECT_EQ(w.entries[3].GetForm(), 7);
+            EXPECT_EQ(w.entries[3].GetStatus(3), 3);
+            EXPECT_EQ(w.records[3], "402,2,3,5;");
         }
+        const igesocct::ReadResult r = igesocct::Read(path("hollow.igs"));
+        EXPECT_TRUE(r.done);
+        EXPECT_TRUE(r.failures.empty()) << r.failures.front();
+        EXPECT_EQ(types_of(r), hierarchy ? (std::vector<int>{126, 126, 126, 402}) : (std::vector<int>{126, 126, 126}));
+        CConfiguration *c = options();
+        plain_import(c);
+        Scene other(app);
+        ASSERT_TRUE(other.load(path("hollow.igs")));
+        int curves = 0, grouped = 0;
+        std::vector<std::pair<NqOBJ *, bool>> todo;
+        for (int i = 0; i < NqObjectLayerCount(other.prims); i++)
+            todo.push_back({NqObjectLayerGet(other.prims, i), false});
+        while (!todo.empty()) {
+            NqOBJ *o = todo.back().first;
+            const bool inside = todo.back().second;
+            todo.pop_back();
+            if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves++, grouped += inside;
+            const bool group = inside || IgesImport::name_of(o).rfind("Hollow", 0) == 0;
+            for (int i = 0; NqObjectIsOfKind(o, NqCLID_LEVEL); i++) {
+                NqOBJ *child = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+                if (!child) break;
+                todo.push_back({child, group});
+            }
+        }
+        EXPECT_EQ(curves, 3);
+        EXPECT_EQ(grouped, hierarchy ? 2 : 0);
     }
-    EXPECT_EQ(curves, 3);
 }
 
 // ---- import ----
