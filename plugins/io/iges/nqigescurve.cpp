@@ -111,21 +111,7 @@ void CCurve::MakeParameters()
         const NqVECTOR p = {d.points[4 * i], d.points[4 * i + 1], d.points[4 * i + 2]};
         SetMaxCoord(p);
     }
-    // The knots: the host's own (count + its order of them); a closed curve's row carried on with
-    // its spacing for the repeated points; a curve without a row uniform.
-    const int hostKnots = d.count + d.order;
-    const int nk = closed ? count + 2 * order - 1 : count + order;
-    std::vector<double> knots((size_t)nk);
-    for (int i = 0; i < nk; i++) {
-        if (!d.knots)
-            knots[(size_t)i] = i;
-        else if (i < hostKnots)
-            knots[(size_t)i] = d.knots[i];
-        else
-            knots[(size_t)i] = knots[(size_t)i - 1] +
-                               (i - count >= 1 ? knots[(size_t)(i - count)] - knots[(size_t)(i - count - 1)] : 1.0);
-    }
-    const double a = knots[(size_t)order - 1], b = knots[(size_t)(closed ? order + count - 1 : count)];
+    const std::vector<double> knots = ExportKnots(d.knots, d.count + d.order, count, order, closed);
     const int total = closed ? count + order - 1 : count; // points written
     const char pd = C_ParamDelimiter;
     CMyString head;
@@ -136,7 +122,7 @@ void CCurve::MakeParameters()
     AddInteger(head, closed ? 1 : 0);
     AddInteger(head, order == 2 ? 1 : 0);
     AddInteger(head, 0);
-    for (double k : knots) AddReal(head, normal_knot(k, a, b));
+    for (double k : knots) AddReal(head, k);
     for (int i = 0; i < total; i++) AddReal(head, d.points[4 * (i % count) + 3]);
     CMyString tail;
     AddReal(tail, 0.0);
@@ -179,6 +165,26 @@ void CCurve::MakeParameters()
     SetDirEntry(entry);
     MakeMatrixParameters();
     if (copy) NqObjectDelete(copy);
+}
+
+std::vector<double> CCurve::ExportKnots(const NqFLOAT *hostKnots, int hostCount, int count, int order, bool closed)
+{
+    // The host's own knots (hostCount of them); a closed row carried on with its spacing for the
+    // repeated points; a row without knots uniform.
+    const int nk = closed ? count + 2 * order - 1 : count + order;
+    std::vector<double> knots((size_t)nk);
+    for (int i = 0; i < nk; i++) {
+        if (!hostKnots)
+            knots[(size_t)i] = i;
+        else if (i < hostCount)
+            knots[(size_t)i] = hostKnots[i];
+        else
+            knots[(size_t)i] = knots[(size_t)i - 1] +
+                               (i - count >= 1 ? knots[(size_t)(i - count)] - knots[(size_t)(i - count - 1)] : 1.0);
+    }
+    const double a = knots[(size_t)order - 1], b = knots[(size_t)(closed ? order + count - 1 : count)];
+    for (double &k : knots) k = normal_knot(k, a, b);
+    return knots;
 }
 
 bool CCurve::IsClockwise(NqOBJ *curve, NqOBJ *)

@@ -8,6 +8,7 @@
 #include "nqigescurve.h"
 #include "nqigesentity.h"
 #include "nqigesgroup.h"
+#include "nqigesmesh.h"
 #include "nqigesrecord.h"
 #include "nqigespriv.h"
 #include "nqigessolid.h"
@@ -16,6 +17,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqtrimnurbs.h"
 
 namespace nqiges {
@@ -34,6 +36,12 @@ CEntity *entity_for(NqOBJ *object)
     case NqCLID_CUTCONE: return new CCone(object);
     case NqCLID_SPHERE: return new CSphere(object);
     case NqCLID_LEVEL: return new CAssociativityInstance(object);
+    case NqCLID_NUMESH:
+    case NqCLID_FILLET: {
+        CMesh *mesh = new CMesh(object);
+        if (CConvert::c_Config) mesh->SetTrimMode(CConvert::c_Config->TrimExport);
+        return mesh;
+    }
     default: return nullptr;
     }
 }
@@ -215,13 +223,22 @@ int CConvertIGES::WriteDirectory(CFile &file, CLevel *level)
         if (definition) colour = -print_support(file, m_DECounter, m_PDCounter, 314, 1, 201, "Color");
         if (e->GetMatrixLineCount() > 0)
             matrix = print_support(file, m_DECounter, m_PDCounter, 124, e->GetMatrixLineCount(), 1, "Matrix");
+        // A surface's trim curves and the entities that trim with them come before it.
+        CMesh *mesh = dynamic_cast<CMesh *>(e);
+        if (mesh) {
+            m_PDCounter = mesh->WriteTrimDirectory(file, e->GetSubLevel(), m_DECounter, m_PDCounter);
+            m_DECounter += mesh->GetTrimCount();
+        }
         e->SetDE(m_DECounter + 1);
         if (definition) entry->SetColor(colour);
         entry->SetMatrix(matrix);
         entry->SetEntityCount(e->GetInstanceCount());
         entry->SetPData(m_PDCounter);
-        // Inside a group the entity hangs on the group's entry.
+        // Inside a group the entity hangs on the group's entry (a trimmed surface always on
+        // the entity that trims it).
         if (CEntity::C_Hierarchy && level != m_Root) entry->SetStatus(1, 2);
+        if (mesh && mesh->GetTrimCount() && (mesh->GetTrimMode() == 1 || mesh->GetTrimMode() == 2))
+            entry->SetStatus(1, 2);
         m_PDCounter += entry->GetPCount();
         m_DECounter = entry->Print(file, m_DECounter + 1);
     }
@@ -279,10 +296,14 @@ int CConvertIGES::WriteParameters(CFile &file, CLevel *level, int sequence)
         m_Handled++;
         if (!in_directory_pass(e)) continue;
         const bool definition = e->GetColorParameters().GetSize() > 0, matrix = e->GetMatrixLineCount() > 0;
-        // The colour entry comes before the matrix entry, which comes just before the entity.
-        const int matrixDE = e->GetDE() - 2, colourDE = matrix ? matrixDE - 2 : matrixDE;
+        // The colour entry comes before the matrix entry, which comes just before the entity
+        // or its trims.
+        CMesh *mesh = dynamic_cast<CMesh *>(e);
+        const int trims = mesh ? mesh->GetTrimCount() : 0;
+        const int matrixDE = e->GetDE() - 2 - trims, colourDE = matrix ? matrixDE - 2 : matrixDE;
         if (definition) sequence = WriteColor(file, sequence + 1, e, colourDE) - 1;
         if (matrix) sequence = WriteMatrix(file, sequence + 1, e, matrixDE) - 1;
+        if (mesh) sequence = mesh->WriteTrimParameters(file, e->GetSubLevel(), sequence);
         const CMyString &p = e->GetParameters();
         sequence = CConvertIGES::WriteParameters(file, p.GetText(), p.GetSize(), e->GetDE(), sequence + 1) - 1;
     }

@@ -10,6 +10,7 @@
 #include "nqigescurve.h"
 #include "nqigesentity.h"
 #include "nqigesgroup.h"
+#include "nqigesmesh.h"
 #include "nqigespriv.h"
 #include "nqigessolid.h"
 #include "nqlayer/nqobjlayer.h"
@@ -91,6 +92,8 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
             entity = new CCurve(nullptr);
         break;
     case 102: entity = new CCompositeCurve(nullptr); break;
+    case 114:
+    case 128: entity = new CMesh(nullptr); break;
     case 150: entity = new CCube(nullptr); break;
     case 154: entity = new CCylinder(nullptr); break;
     case 156: entity = new CCone(nullptr); break;
