@@ -13,6 +13,7 @@
 #include "nqigesmesh.h"
 #include "nqigespriv.h"
 #include "nqigessolid.h"
+#include "nqigessweep.h"
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqfile.h"
 #include "oops/nqwidget.h"
@@ -94,6 +95,7 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
     case 102: entity = new CCompositeCurve(nullptr); break;
     case 114:
     case 128: entity = new CMesh(nullptr); break;
+    case 140: entity = new COffsetSurface(nullptr); break;
     case 150: entity = new CCube(nullptr); break;
     case 154: entity = new CCylinder(nullptr); break;
     case 156: entity = new CCone(nullptr); break;

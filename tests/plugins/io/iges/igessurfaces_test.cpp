@@ -389,3 +389,35 @@ TEST_F(IgesTrimEntries, ALongTrimmedSurfaceRecordTakesItsLines)
 }
 
 } // namespace igesdrivers
+
+namespace igesdrivers {
+
+// An offset surface over a B-spline surface is that surface moved along its unit indicator by
+// the distance (the base written dependent, as an offset's base is); a base that is missing is
+// a counted failure, and offsets over each other end within the creation bounds.
+TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBase)
+{
+    const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                              "0.,0.,0.,1.,0.,0.,0.,1.,0.,1.,1.,0.,0.,1.,0.,1.;";
+    build(path("offset.igs"), {{128, patch, 0, 10000},
+                               {140, "140,0.,0.,2.,3.,1;"},
+                               {140, "140,0.,0.,1.,1.,99;"},
+                               {140, "140,0.,0.,1.,1.,7;"},
+                               {140, "140,0.,0.,1.,1.,5;", 0, 10000}});
+    options()->NoDuplicates = 0;
+    CConvertIGES c;
+    ASSERT_EQ(import("offset.igs", c), 0);
+    const std::vector<NqOBJ *> m = meshes(*scene);
+    ASSERT_EQ(m.size(), 1u);
+    const std::vector<NqVECTOR4> p = mesh_points(m[0], true);
+    ASSERT_EQ(p.size(), 4u);
+    const double expected[4][3] = {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}, {1, 1, 3}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(p[(size_t)i].x, expected[i][0], 1e-9) << i;
+        EXPECT_NEAR(p[(size_t)i].y, expected[i][1], 1e-9) << i;
+        EXPECT_NEAR(p[(size_t)i].z, expected[i][2], 1e-9) << i;
+    }
+    EXPECT_GE(CConvertIGES::C_Unsuccessful, 2);
+}
+
+} // namespace igesdrivers
