@@ -9,6 +9,7 @@
 #include "nqigesconfig.h"
 #include "nqigesconvert.h"
 #include "nqigesrecord.h"
+#include "nqigesvector.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
@@ -25,14 +26,6 @@ namespace {
 // The knots written into [0, 1]: shifted by a and scaled by b - a (b taken as a + 1 when equal).
 double normal_knot(double k, double a, double b) { return (k - a) / (b == a ? 1.0 : b - a); }
 
-void add_point(CMyString &record, double x, double y, double z, char pd)
-{
-    char text[1200];
-    snprintf(text, sizeof text, "%f%c%f%c%f%c", isfinite(x) ? x : 0.0, pd, isfinite(y) ? y : 0.0, pd,
-             isfinite(z) ? z : 0.0, pd);
-    record.Append(text);
-}
-
 struct CurveData {
     const char *name = nullptr;
     NqINT count = 0, order = 0, closed = 0;
@@ -44,15 +37,6 @@ void read_curve(NqOBJ *o, CurveData &d)
     NqGetAttrs(o, NqNUA_Count, &d.count, NqNUA_Order, &d.order, NqNUA_Knots, &d.knots, NqNUA_Points, &d.points,
                NqTAG_END);
     if (d.count < 0) d.count = 0;
-}
-
-// The angle of (x, y) counter-clockwise from the x axis, in [0, 2 pi).
-double find_angle(double x, double y)
-{
-    double a = atan2(y, x);
-    if (a < 0) a += 2 * M_PI;
-    if (a >= 2 * M_PI) a = 0;
-    return a;
 }
 
 // The unit knots of the trim curve, or the rebuilt three points of a two-point line.
@@ -135,12 +119,12 @@ void CCurve::MakeParameters()
     for (int i = 0; i < total; i++) {
         const NqFLOAT *p = d.points + 4 * (i % count);
         if (trim) {
-            add_point(m_TrimParameters, p[0], p[1], p[2], pd);
+            add_vector(m_TrimParameters, NqVECTOR{p[0], p[1], p[2]}, false, pd);
             NqVECTOR uv = {p[0], p[1], 0}, at = {p[0], p[1], p[2]};
             if (surface) NqSendMsgA3(surface, NqPRIMM_EVALUATE, NqIntToWord(closed ? 0 : 1), &uv, &at);
-            add_point(m_Parameters, at.r, at.s, at.t, pd);
+            add_vector(m_Parameters, NqVECTOR{at.r, at.s, at.t}, false, pd);
         } else {
-            add_point(m_Parameters, p[0], p[1], p[2], pd);
+            add_vector(m_Parameters, NqVECTOR{p[0], p[1], p[2]}, false, pd);
         }
     }
     m_Parameters += tail;
@@ -197,11 +181,6 @@ bool CCurve::IsClockwise(NqOBJ *curve, NqOBJ *)
     auto same = [](const NqVECTOR &p, const NqVECTOR &q) {
         return Round(p.r, 0.001) == Round(q.r, 0.001) && Round(p.s, 0.001) == Round(q.s, 0.001) &&
                Round(p.t, 0.001) == Round(q.t, 0.001);
-    };
-    auto unit = [](NqVECTOR v) {
-        const double l = sqrt(v.r * v.r + v.s * v.s + v.t * v.t);
-        if (l > 0) v = {v.r / l, v.s / l, v.t / l};
-        return v;
     };
     int first = 0;
     for (int i = 1; i < n; i++)
@@ -540,7 +519,9 @@ int CCurve::CreateDefining(CDirectAccess &table, int de, NqOBJ **curve, const in
     static const int curves[] = {100, 106, 110, 126, 0};
     *curve = nullptr;
     int type = 0;
-    CCurve *entity = dynamic_cast<CCurve *>(EntityAt(table, de, &type));
+    CEntity *found = EntityAt(table, de, &type);
+    // A path read as a polygon or a face is still made the curve from its entry.
+    CCurve *entity = found ? found->AsCurve() : nullptr;
     bool allowed = false;
     for (const int *t = types ? types : curves; *t; t++) allowed = allowed || *t == type;
     if (!allowed || !entity) return IGES_CONVERSION;
@@ -614,7 +595,8 @@ int CCompositeCurve::Create(CDirectAccess &table)
         const CDirSlot *slot = de > 0 && de % 2 == 1 ? (const CDirSlot *)table.GetAt(de / 2) : nullptr;
         const int type = slot ? slot->type : 0;
         if (type != 100 && type != 106 && type != 110 && type != 126) continue;
-        CCurve *member = slot->kind == CDirSlot::ENTITY ? dynamic_cast<CCurve *>((CEntity *)slot->pointer) : nullptr;
+        CCurve *member =
+            slot->kind == CDirSlot::ENTITY && slot->pointer ? ((CEntity *)slot->pointer)->AsCurve() : nullptr;
         if (!member) {
             CConvertIGES::AddUnsuccess(1);
             continue;

@@ -18,6 +18,7 @@ class CCurve : public CEntity {
     int Prepare() override;
     int Create(CDirectAccess &table) override;
     int GetInstanceCount() override { return m_Instance; }
+    CCurve *AsCurve() override { return this; }
 
     void SetTrimSurface(int de) { m_TrimSurface = de; }
     void SetInsert(bool insert) { m_Insert = insert; }

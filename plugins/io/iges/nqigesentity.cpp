@@ -212,6 +212,56 @@ void CEntity::WriteEntry(int type, int form, const char *label)
     MakeMatrixParameters();
 }
 
+void CEntity::AddRecord(CMyString &record, int type, int form, const char *label)
+{
+    Record r;
+    const int lines = Fold(record);
+    r.parameters = record;
+    r.entry.SetEntity(type);
+    r.entry.SetForm(form);
+    r.entry.SetPCount(lines);
+    if (label) r.entry.SetEntityLabel(label);
+    const int number = RGB2Color(m_Color);
+    if (number == -1) {
+        if (!m_ColorParameters.GetSize()) MakeColorParameters();
+    } else {
+        r.entry.SetColor(number);
+    }
+    m_Records.push_back(r);
+}
+
+void CEntity::EndRecords()
+{
+    SetDirEntry(new CDirEntry);
+    MakeMatrixParameters();
+}
+
+int CEntity::CreateGroup(int number)
+{
+    CMyString record;
+    StartRecord(record, 402);
+    char text[32];
+    snprintf(text, sizeof text, "%d", (int)m_Records.size());
+    record.Append(text);
+    for (size_t i = 0; i < m_Records.size(); i++) {
+        snprintf(text, sizeof text, "%c%d", C_ParamDelimiter, number + 2 * (int)(i + 1));
+        record.Append(text);
+    }
+    record.Append(C_RecordDelimiter);
+    Record group;
+    const int lines = Fold(record);
+    group.parameters = record;
+    group.entry.SetEntity(402);
+    group.entry.SetForm(7);
+    group.entry.SetPCount(lines);
+    group.entry.SetStatus(3, 3);
+    const char *name = nullptr;
+    if (m_Object) NqGetAttrs(m_Object, NqRA_Name, &name, NqTAG_END);
+    if (name) group.entry.SetEntityLabel(name);
+    m_Records.insert(m_Records.begin(), group);
+    return number + 2;
+}
+
 bool CEntity::Place(NqOBJ *object)
 {
     m_Object = nullptr;

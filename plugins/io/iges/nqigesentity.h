@@ -5,6 +5,8 @@
 // The class-wide state is the one running export's or import's.
 #pragma once
 
+#include <vector>
+
 #include "core/nqmatrix.h"
 #include "nqigessupport.h"
 #include "nqobj/nqlevel.h"
@@ -13,6 +15,7 @@
 namespace nqiges {
 
 class CEntity;
+class CCurve;
 
 // A node of the export's level tree: the entities of one host level and the levels under it.
 class CLevel {
@@ -90,6 +93,22 @@ class CEntity {
     // without a label (a buffer shared by all calls).
     const char *GetName() const;
 
+    // Export: the records an entity writes in place of one of its own (the paths of a faceted
+    // object), numbered one after the other from the entity's DE number, each with its entry;
+    // the entity's own entry then stays empty.
+    struct Record {
+        CMyString parameters;
+        CDirEntry entry;
+    };
+    const std::vector<Record> &GetRecords() const { return m_Records; }
+    std::vector<Record> &GetRecords() { return m_Records; }
+    // A group without back pointers (402 form 7) listing the records put at their head, the
+    // records then numbered from `number` + 2; number + 2.
+    int CreateGroup(int number);
+    // Import: the curve entity that reads this entity's entry as a curve where another entity
+    // needs it as one (a profile, a rail, a trim); NULL for an entity that is no curve.
+    virtual CCurve *AsCurve() { return nullptr; }
+
     static int RGB2Color(const double *colour);
     // Red, green, blue and alpha of an IGES colour number (white for 0, 8 and others).
     static void Color2RGB(int number, double *rgba);
@@ -146,6 +165,12 @@ class CEntity {
     // Export: the record folded, the directory entry of the type, form, line count and label,
     // the colour number or definition and the matrix record.
     void WriteEntry(int type, int form, const char *label);
+    // Export: `record` (its type first) folded and appended to the records with an entry of
+    // the type, form, line count and label and the colour number (or the one colour
+    // definition of the entity).
+    void AddRecord(CMyString &record, int type, int form, const char *label);
+    // Export: the end of a list-based entity: its matrix record and an empty entry of its own.
+    void EndRecords();
     // Import: the entity matrix post-multiplied into the object, the object inserted with the
     // directory entry's colour number; false (the object deleted) when it could be placed
     // nowhere.
@@ -167,6 +192,7 @@ class CEntity {
     bool m_Grouped = false;
     int m_Error = 0;
     int m_Creations = 0;
+    std::vector<Record> m_Records;
 };
 
 } // namespace nqiges

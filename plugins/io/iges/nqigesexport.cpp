@@ -11,7 +11,11 @@
 #include "nqigesmesh.h"
 #include "nqigesrecord.h"
 #include "nqigespriv.h"
+#include "nqigespoly.h"
 #include "nqigessolid.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
@@ -36,6 +40,18 @@ CEntity *entity_for(NqOBJ *object)
     case NqCLID_CUTCONE: return new CCone(object);
     case NqCLID_SPHERE: return new CSphere(object);
     case NqCLID_LEVEL: return new CAssociativityInstance(object);
+    case NqCLID_POLYGON:
+    case NqCLID_POLYHEDRON:
+    case NqCLID_POLYMID: return new CPoly(object);
+    case NqCLID_SUBDIVISION:
+    case NqCLID_TRISET: {
+        // Subdivision surfaces and triangle sets are left out when their export is off.
+        const int mode = CConvert::c_Config ? CConvert::c_Config->SDSExport : 1;
+        if (mode != 1 && mode != 2) return nullptr;
+        CSDS *sds = new CSDS(object);
+        sds->SetExportMode(mode);
+        return sds;
+    }
     case NqCLID_NUMESH:
     case NqCLID_FILLET: {
         CMesh *mesh = new CMesh(object);
@@ -230,6 +246,10 @@ int CConvertIGES::WriteDirectory(CFile &file, CLevel *level)
             m_DECounter += mesh->GetTrimCount();
         }
         e->SetDE(m_DECounter + 1);
+        if (!e->GetRecords().empty()) {
+            WriteRecordDirectory(file, e, level, definition ? colour : 0, matrix);
+            continue;
+        }
         if (definition) entry->SetColor(colour);
         entry->SetMatrix(matrix);
         entry->SetEntityCount(e->GetInstanceCount());
@@ -246,6 +266,28 @@ int CConvertIGES::WriteDirectory(CFile &file, CLevel *level)
     if (file.IsError()) m_Error = IGES_WRITE;
     if (m_ObjectCount) Progress(0.5 + 0.25 * m_Handled / m_ObjectCount);
     return m_DECounter;
+}
+
+void CConvertIGES::WriteRecordDirectory(CFile &file, CEntity *e, CLevel *level, int colour, int matrix)
+{
+    std::vector<CEntity::Record> &records = e->GetRecords();
+    // The records' own group comes first and carries neither colour nor placement: its
+    // members, hanging on it, do.
+    const bool grouped = CEntity::C_Hierarchy && records.front().entry.GetEntity() != 402;
+    if (grouped) e->CreateGroup(m_DECounter + 1);
+    for (size_t i = 0; i < records.size(); i++) {
+        CDirEntry &entry = records[i].entry;
+        const bool group = grouped && i == 0;
+        if (!group) {
+            if (colour) entry.SetColor(colour);
+            entry.SetMatrix(matrix);
+        }
+        entry.SetEntityCount(e->GetInstanceCount());
+        entry.SetPData(m_PDCounter);
+        if ((CEntity::C_Hierarchy && level != m_Root) || (grouped && !group)) entry.SetStatus(1, 2);
+        m_PDCounter += entry.GetPCount();
+        m_DECounter = entry.Print(file, m_DECounter + 1);
+    }
 }
 
 int CConvertIGES::WriteLevelDirectory(CFile &file, CLevel *level)
@@ -304,6 +346,16 @@ int CConvertIGES::WriteParameters(CFile &file, CLevel *level, int sequence)
         if (definition) sequence = WriteColor(file, sequence + 1, e, colourDE) - 1;
         if (matrix) sequence = WriteMatrix(file, sequence + 1, e, matrixDE) - 1;
         if (mesh) sequence = mesh->WriteTrimParameters(file, e->GetSubLevel(), sequence);
+        if (!e->GetRecords().empty()) {
+            int de = e->GetDE();
+            for (const CEntity::Record &r : e->GetRecords()) {
+                sequence = CConvertIGES::WriteParameters(file, r.parameters.GetText(), r.parameters.GetSize(), de,
+                                                         sequence + 1) -
+                           1;
+                de += 2;
+            }
+            continue;
+        }
         const CMyString &p = e->GetParameters();
         sequence = CConvertIGES::WriteParameters(file, p.GetText(), p.GetSize(), e->GetDE(), sequence + 1) - 1;
     }

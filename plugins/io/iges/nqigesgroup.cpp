@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "nqigespoly.h"
 #include "nqigesrecord.h"
 #include "nqobj/nqlevel.h"
 
@@ -73,6 +74,9 @@ int CAssociativityInstance::Create(CDirectAccess &table)
         NqMxConcat(group, outer, m_Matrix);
         C_CurrentMatrix = group;
     }
+    // The faces read from here on are the group's surface; those read before stay for the
+    // surface of the level around it.
+    const size_t faces = CSDS::GetFaceCount();
     for (int i = 0; i < n; i++) {
         const int de = r.Integer();
         if (r.failed) break;
@@ -89,6 +93,7 @@ int CAssociativityInstance::Create(CDirectAccess &table)
         else if (made != IGES_CREATED)
             CConvertIGES::AddUnsuccess(1);
     }
+    if (CSDS::GetFaceCount() > faces && CSDS::CreateSDS(table, faces)) CConvertIGES::AddUnsuccess(1);
     if (C_Hierarchy)
         RemoveHierarchyLevel();
     else

@@ -23,6 +23,36 @@ CMesh::~CMesh() { C_InstanceCounter = 0; }
 
 // ---- export ----
 
+void CMesh::SurfaceRecord(CMyString &record, int nu, int nv, int ou, int ov, bool closedU, bool closedV,
+                          const std::vector<double> &knotsU, const std::vector<double> &knotsV, const NqVECTOR4 *points)
+{
+    char text[8];
+    snprintf(text, sizeof text, "128%c", C_ParamDelimiter);
+    record.Assign(text);
+    AddInteger(record, nu - 1);
+    AddInteger(record, nv - 1);
+    AddInteger(record, ou - 1);
+    AddInteger(record, ov - 1);
+    AddInteger(record, closedU ? 1 : 0);
+    AddInteger(record, closedV ? 1 : 0);
+    AddInteger(record, 0);
+    AddInteger(record, 0);
+    AddInteger(record, 0);
+    for (double k : knotsU) AddReal(record, k);
+    for (double k : knotsV) AddReal(record, k);
+    const size_t n = (size_t)nu * nv;
+    for (size_t i = 0; i < n; i++) AddReal(record, points[i].w);
+    for (size_t i = 0; i < n; i++) {
+        AddReal(record, points[i].x);
+        AddReal(record, points[i].y);
+        AddReal(record, points[i].z);
+    }
+    AddReal(record, 0.0);
+    AddReal(record, 1.0);
+    AddReal(record, 0.0);
+    AddReal(record, 1.0, true);
+}
+
 void CMesh::MakeParameters()
 {
     if (!m_Object) return;
@@ -45,32 +75,11 @@ void CMesh::MakeParameters()
     const std::vector<double> knotsV = CCurve::ExportKnots(kv, hostV, cv, ov, cV);
     // A closed direction repeats its first order - 1 points (rows).
     const int nu = cU ? cu + ou - 1 : cu, nv = cV ? cv + ov - 1 : cv;
-    StartRecord(m_Parameters, 128);
-    AddInteger(m_Parameters, nu - 1);
-    AddInteger(m_Parameters, nv - 1);
-    AddInteger(m_Parameters, ou - 1);
-    AddInteger(m_Parameters, ov - 1);
-    AddInteger(m_Parameters, cU ? 1 : 0);
-    AddInteger(m_Parameters, cV ? 1 : 0);
-    AddInteger(m_Parameters, 0);
-    AddInteger(m_Parameters, 0);
-    AddInteger(m_Parameters, 0);
-    for (double k : knotsU) AddReal(m_Parameters, k);
-    for (double k : knotsV) AddReal(m_Parameters, k);
-    auto at = [&](int u, int v) { return points[(size_t)(v % cv) * cu + (size_t)(u % cu)]; };
+    std::vector<NqVECTOR4> rows;
+    rows.reserve((size_t)nu * nv);
     for (int v = 0; v < nv; v++)
-        for (int u = 0; u < nu; u++) AddReal(m_Parameters, at(u, v).w);
-    for (int v = 0; v < nv; v++)
-        for (int u = 0; u < nu; u++) {
-            const NqVECTOR4 p = at(u, v);
-            AddReal(m_Parameters, p.x);
-            AddReal(m_Parameters, p.y);
-            AddReal(m_Parameters, p.z);
-        }
-    AddReal(m_Parameters, 0.0);
-    AddReal(m_Parameters, 1.0);
-    AddReal(m_Parameters, 0.0);
-    AddReal(m_Parameters, 1.0, true);
+        for (int u = 0; u < nu; u++) rows.push_back(points[(size_t)(v % cv) * cu + (size_t)(u % cu)]);
+    SurfaceRecord(m_Parameters, nu, nv, ou, ov, cU, cV, knotsU, knotsV, rows.data());
     WriteEntry(128, 0, name);
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/nqvector4.h"
 #include "nqigesentity.h"
 
 // The host's fillet surface, which carries the NURBS surface's attributes.
@@ -49,6 +50,12 @@ class CMesh : public CEntity {
         range[2] = m_V0;
         range[3] = m_V1;
     }
+
+    // The record of a surface of nu x nv points (U fastest, closed directions repeating their
+    // first points already) with its knots, over the unit parameter square.
+    static void SurfaceRecord(CMyString &record, int nu, int nv, int ou, int ov, bool closedU, bool closedV,
+                              const std::vector<double> &knotsU, const std::vector<double> &knotsV,
+                              const NqVECTOR4 *points);
 
     static int C_InstanceCounter;
 

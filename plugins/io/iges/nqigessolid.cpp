@@ -8,6 +8,7 @@
 #include "core/nqvector.h"
 #include "nqigescurve.h"
 #include "nqigesrecord.h"
+#include "nqigesvector.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqextrude.h"
@@ -21,33 +22,6 @@ int CCube::C_InstanceCounter = 0, CCylinder::C_InstanceCounter = 0, CCone::C_Ins
 
 namespace {
 
-NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
-NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
-NqVECTOR mul(const NqVECTOR &a, double k) { return {a.r * k, a.s * k, a.t * k}; }
-double len(const NqVECTOR &a) { return sqrt(a.r * a.r + a.s * a.s + a.t * a.t); }
-double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
-{
-    NqVECTOR d;
-    VCross(&d, &a, &b);
-    return d;
-}
-// The unit vector along a; a vector of no length stays as it is.
-NqVECTOR unit(const NqVECTOR &a)
-{
-    const double l = len(a);
-    return l > 0 ? mul(a, 1.0 / l) : a;
-}
-
-void add_vector(CMyString &record, const NqVECTOR &v, bool last = false, char pd = CEntity::C_ParamDelimiter,
-                char rd = CEntity::C_RecordDelimiter)
-{
-    char text[1200];
-    const double x = isfinite(v.r) ? v.r : 0.0, y = isfinite(v.s) ? v.s : 0.0, z = isfinite(v.t) ? v.t : 0.0;
-    snprintf(text, sizeof text, "%f%c%f%c%f%c", x, pd, y, pd, z, last ? rd : pd);
-    record.Append(text);
-}
-
 // A unit axis direction of a record: a direction of no length is no axis.
 bool read_axis(Reader &r, NqVECTOR &d)
 {
@@ -59,13 +33,6 @@ bool read_axis(Reader &r, NqVECTOR &d)
 
 // The frame around the unit axis d: a the horizontal unit vector across it, b = d x a.
 void frame(const NqVECTOR &d, NqVECTOR &a, NqVECTOR &b) { VGetPerpVect(&d, &a, &b); }
-
-NqVECTOR get_vector(NqOBJ *o, NqINT tag)
-{
-    NqVECTOR v = {0, 0, 0};
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
 
 // A positive finite length of a record.
 bool positive(double v) { return isfinite(v) && v > 0; }

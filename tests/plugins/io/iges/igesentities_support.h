@@ -44,6 +44,20 @@ inline void plain_import(CConfiguration *c)
     c->GroupByColor = 0;
 }
 
+// The object inserted into the level.
+inline NqOBJ *insert(NqOBJ *level, NqOBJ *o)
+{
+    if (o) NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, o);
+    return o;
+}
+
+inline NqCLID clid_of(NqOBJ *o)
+{
+    NqCLID c = 0;
+    NqGetAttrs(o, NqRA_ClassID, &c, NqTAG_END);
+    return c;
+}
+
 // A host curve of the points (x, y, z, weight each) in `level`.
 inline NqOBJ *add_curve(NqOBJ *level, const std::vector<double> &points, int order, NqVECTOR colour = {1, 1, 1},
                         const std::vector<double> &knots = {}, bool closed = false, NqCLID clid = NqCLID_NURBS)

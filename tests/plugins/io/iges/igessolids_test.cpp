@@ -32,12 +32,6 @@ void expect_vector(const NqVECTOR &v, double x, double y, double z, const char *
 
 double length(const NqVECTOR &v) { return sqrt(v.r * v.r + v.s * v.s + v.t * v.t); }
 
-NqOBJ *insert(NqOBJ *level, NqOBJ *o)
-{
-    if (o) NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, o);
-    return o;
-}
-
 // Every object of the scene's layer (levels too), depth first.
 void collect(NqOBJ *o, std::vector<NqOBJ *> &out)
 {
@@ -48,13 +42,6 @@ void collect(NqOBJ *o, std::vector<NqOBJ *> &out)
         if (!child) break;
         collect(child, out);
     }
-}
-
-NqCLID clid_of(NqOBJ *o)
-{
-    NqCLID c = 0;
-    NqGetAttrs(o, NqRA_ClassID, &c, NqTAG_END);
-    return c;
 }
 
 } // namespace
