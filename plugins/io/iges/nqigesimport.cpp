@@ -107,6 +107,9 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
         case 102: entity = new CCompositeCurve(nullptr); break;
         case 114:
         case 128: entity = new CMesh(nullptr); break;
+        case 118: entity = new CRuledSurface(nullptr); break;
+        case 120: entity = new CSurfaceOfRevolution(nullptr); break;
+        case 122: entity = new CTabulatedCylinder(nullptr); break;
         case 140: entity = new COffsetSurface(nullptr); break;
         case 150: entity = new CCube(nullptr); break;
         case 154: entity = new CCylinder(nullptr); break;

@@ -421,3 +421,117 @@ TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBase)
 }
 
 } // namespace igesdrivers
+
+namespace igesdrivers {
+
+namespace {
+
+NqVECTOR surface_at(NqOBJ *mesh, double u, double v)
+{
+    NqVECTOR uv = {u, v, 0}, p = {NAN, NAN, NAN};
+    NqSendMsgA3(mesh, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_ABSOLUTE), &uv, &p);
+    return p;
+}
+
+void expect_at(NqOBJ *mesh, double u, double v, double x, double y, double z, const char *what)
+{
+    const NqVECTOR p = surface_at(mesh, u, v);
+    EXPECT_NEAR(p.r, x, 1e-9) << what << " at " << u << ", " << v;
+    EXPECT_NEAR(p.s, y, 1e-9) << what << " at " << u << ", " << v;
+    EXPECT_NEAR(p.t, z, 1e-9) << what << " at " << u << ", " << v;
+}
+
+const char *const kAxis = "110,0.,0.,0.,0.,0.,5.;";
+const char *const kGeneratrix = "110,1.,0.,0.,1.,0.,2.;";
+
+} // namespace
+
+// A surface of revolution turns its generatrix about the axis over its angles exactly (every
+// point at the generatrix's distance from the axis), from SA to TA also across a whole turn; a
+// tabulated cylinder moves its directrix to the point of the record; a ruled surface joins its
+// rails, the first one reversed by DIRFLG 1, also rails of other knots; the defining curves
+// are the surfaces' only and none is left in the scene.
+TEST_F(IgesSurfaces, SweptSurfacesAreBuiltFromTheirCurves)
+{
+    char half[96], across[96], full[96];
+    snprintf(half, sizeof half, "120,1,3,0.,%.17g;", M_PI);
+    snprintf(across, sizeof across, "120,7,9,%.17g,%.17g;", 1.5 * M_PI, 2.5 * M_PI);
+    snprintf(full, sizeof full, "120,13,15,0.,%.17g;", 2 * M_PI);
+    build(path("swept.igs"), {{110, kAxis, 0, 10000},
+                              {110, kGeneratrix, 0, 10000},
+                              {120, half},
+                              {110, kAxis, 0, 10000},
+                              {110, kGeneratrix, 0, 10000},
+                              {120, across},
+                              {110, kAxis, 0, 10000},
+                              {110, kGeneratrix, 0, 10000},
+                              {120, full},
+                              {110, "110,0.,0.,0.,1.,0.,0.;", 0, 10000},
+                              {122, "122,19,0.,0.,3.;"},
+                              {110, "110,0.,1.,0.,1.,1.,1.;", 0, 10000},
+                              {118, "118,19,23,0,0;"},
+                              {118, "118,19,23,1,0;"},
+                              {100, "100,0.,0.,0.,1.,0.,0.,-1.;", 0, 10000},
+                              {118, "118,29,23,0,0;"}});
+    // The rails serve several surfaces here.
+    options()->NoDuplicates = 0;
+    CConvertIGES c;
+    ASSERT_EQ(import("swept.igs", c), 0);
+    EXPECT_EQ(CConvertIGES::C_Unsuccessful, 0);
+    const std::vector<NqOBJ *> m = meshes(*scene);
+    ASSERT_EQ(m.size(), 7u);
+    for (int k = 0; k < 3; k++)
+        for (int i = 0; i <= 8; i++)
+            for (int j = 0; j <= 8; j++) {
+                const NqVECTOR p = surface_at(m[(size_t)k], i / 8.0, j / 8.0);
+                EXPECT_NEAR(sqrt(p.r * p.r + p.s * p.s), 1.0, 1e-9) << k << " " << i << " " << j;
+                EXPECT_NEAR(p.t, 2.0 * i / 8.0, 1e-9) << k << " " << i << " " << j;
+            }
+    expect_at(m[0], 0, 0, 1, 0, 0, "half turn start");
+    expect_at(m[0], 1, 0.5, 0, 1, 2, "half turn middle");
+    expect_at(m[0], 0, 1, -1, 0, 0, "half turn end");
+    expect_at(m[1], 0, 0, 0, -1, 0, "turn across 2 pi start");
+    expect_at(m[1], 0, 0.5, 1, 0, 0, "turn across 2 pi middle");
+    expect_at(m[1], 0, 1, 0, 1, 0, "turn across 2 pi end");
+    expect_at(m[2], 0, 0.5, -1, 0, 0, "whole turn middle");
+    expect_at(m[2], 0, 1, 1, 0, 0, "whole turn end");
+    expect_at(m[3], 0, 0, 0, 0, 0, "tabulated start");
+    expect_at(m[3], 1, 1, 1, 0, 3, "tabulated end");
+    expect_at(m[4], 0, 0, 0, 0, 0, "ruled");
+    expect_at(m[4], 1, 1, 1, 1, 1, "ruled");
+    expect_at(m[5], 0, 0, 1, 0, 0, "ruled, first rail reversed");
+    expect_at(m[5], 0, 1, 0, 1, 0, "ruled, first rail reversed");
+    expect_at(m[5], 1, 0, 0, 0, 0, "ruled, first rail reversed");
+    // The arc runs counter-clockwise from (1, 0) round to (0, -1), three quarters of a turn.
+    expect_at(m[6], 0, 0, 1, 0, 0, "ruled over rails of other knots");
+    expect_at(m[6], 1, 0, 0, -1, 0, "ruled over rails of other knots");
+    expect_at(m[6], 1, 1, 1, 1, 1, "ruled over rails of other knots");
+    const NqVECTOR mid = surface_at(m[6], 0.5, 0);
+    EXPECT_NEAR(sqrt(mid.r * mid.r + mid.s * mid.s), 1.0, 1e-3);
+    EXPECT_TRUE(curves().empty());
+}
+
+// A swept surface whose curves cannot be made, or whose record ends early or turns by no
+// angle, fails on its own and leaves nothing behind.
+TEST_F(IgesSurfaces, BadSweptSurfacesFailEachOnItsOwn)
+{
+    char none[96];
+    snprintf(none, sizeof none, "120,1,3,%.17g,%.17g;", M_PI, M_PI);
+    build(path("bad.igs"), {{110, kAxis, 0, 10000},
+                            {110, kGeneratrix, 0, 10000},
+                            {120, none},
+                            {120, "120,5,3,0.,1.;"},
+                            {120, "120,1,3,0.;"},
+                            {118, "118,1,99,0,0;"},
+                            {118, "118,1;"},
+                            {122, "122,13,0.,0.,1.;"},
+                            {122, "122,3,0.,0.,1.;"}});
+    options()->NoDuplicates = 0;
+    CConvertIGES c;
+    ASSERT_EQ(import("bad.igs", c), 0);
+    EXPECT_EQ(CConvertIGES::C_Unsuccessful, 6);
+    EXPECT_EQ(meshes(*scene).size(), 1u);
+    EXPECT_TRUE(curves().empty());
+}
+
+} // namespace igesdrivers
