@@ -15,6 +15,7 @@
 #include "nqigespoly.h"
 #include "nqigessolid.h"
 #include "nqigessweep.h"
+#include "nqigestrim.h"
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqfile.h"
 #include "oops/nqwidget.h"
@@ -107,6 +108,10 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
         case 102: entity = new CCompositeCurve(nullptr); break;
         case 114:
         case 128: entity = new CMesh(nullptr); break;
+        case 141: entity = new CBoundary(nullptr); break;
+        case 142: entity = new CCurveOnSurface(nullptr); break;
+        case 143: entity = new CBoundedSurface(nullptr); break;
+        case 144: entity = new CTrimSurface(nullptr); break;
         case 118: entity = new CRuledSurface(nullptr); break;
         case 120: entity = new CSurfaceOfRevolution(nullptr); break;
         case 122: entity = new CTabulatedCylinder(nullptr); break;

@@ -104,8 +104,11 @@ class IgesPolygons : public IgesImport {
         EXPECT_TRUE(r.done);
         EXPECT_TRUE(r.failures.empty()) << r.failures.front();
         EXPECT_EQ(types_of(r), types);
-        for (const igesocct::Entity &e : r.entities)
-            if (e.type == 106) EXPECT_EQ(e.form, form106);
+        for (const igesocct::Entity &e : r.entities) {
+            if (e.type == 106) {
+                EXPECT_EQ(e.form, form106);
+            }
+        }
     }
 };
 

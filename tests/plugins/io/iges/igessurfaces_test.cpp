@@ -337,7 +337,9 @@ TEST_F(IgesTrimEntries, EachModeWritesItsEntries)
         for (const CDirEntry &e : t.w.entries) types.push_back(e.GetEntity());
         EXPECT_EQ(types, c.types);
         expect_pointers(t.w);
-        if (!c.record.empty()) EXPECT_EQ(t.w.records[t.w.records.size() - 2], c.record);
+        if (!c.record.empty()) {
+            EXPECT_EQ(t.w.records[t.w.records.size() - 2], c.record);
+        }
         if (c.mode) {
             // The curve on the surface names the surface, its parameter and its model curve.
             EXPECT_EQ(t.w.records[4], c.mode == 2 ? "142,0,15,3,1,0;" : "141,1,0,15,1,1,1,1,3;");
