@@ -453,7 +453,7 @@ int CSolidOfRevolution::Create(CDirectAccess &table)
     if (base) return base;
     Reader r = ReadRecord(m_Parameters);
     const int de = r.Integer();
-    r.Integer(); // the fraction of a turn: the solid is always a full turn
+    r.Real(); // the fraction of a turn: the solid is always a full turn
     const NqVECTOR origin = r.Vector();
     NqVECTOR d;
     if (!read_axis(r, d)) return IGES_CONVERSION;
