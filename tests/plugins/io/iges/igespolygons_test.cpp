@@ -245,6 +245,20 @@ TEST_F(IgesPolygons, TriangleSetsAndSurfacesAreWrittenAsPatchesOrPaths)
     ASSERT_EQ(w.entries.size(), 1u);
     EXPECT_EQ(text(path_points(w.records[0])), text(closed({points[0], points[1], points[3], points[2]})));
     expect_read("sds.igs", {106});
+
+    // As patches: the host's render patches of the face, bilinear ones here, each a 2 x 2
+    // Bezier patch on the face's corners.
+    options()->SDSExport = 2;
+    w = save("sdspatches.igs");
+    ASSERT_FALSE(w.entries.empty());
+    for (size_t i = 0; i < w.entries.size(); i++) {
+        EXPECT_EQ(w.entries[i].GetEntity(), 128) << i;
+        const std::vector<double> b = numbers(w.records[i]);
+        ASSERT_GE(b.size(), 5u);
+        EXPECT_EQ(b[1], 1) << i;
+        EXPECT_EQ(b[3], 1) << i;
+    }
+    expect_read("sdspatches.igs", std::vector<int>(w.entries.size(), 128));
 }
 
 // Read as polygons: an open path P, Q, R runs there and back, a two-point path becomes P0, P1,
@@ -369,6 +383,49 @@ TEST_F(IgesPolygons, PathsBecomeTheFacesOfOneSurface)
     EXPECT_EQ(fc, 3);
     // (0,0) (1,0) (1,1) shared by the first two paths, (2,0) of the second, the moved third.
     EXPECT_EQ(pc, 4 + 3);
+}
+
+// A polygonal surface written as paths reads back as one surface of its faces, the corners
+// they share welded again within the tolerance.
+TEST_F(IgesPolygons, ASurfaceRoundTripKeepsItsFaces)
+{
+    options()->Hierarchy = 0;
+    options()->SDSExport = 1;
+    const NqVECTOR points[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 1}};
+    NqINT left[4] = {0, 1, 4, 3}, right[4] = {1, 2, 5, 4};
+    NqSUBDIVFACE faces[2] = {};
+    faces[0].vcount = faces[1].vcount = 4;
+    faces[0].vertexindices = left;
+    faces[1].vertexindices = right;
+    insert(scene->level,
+           (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqIntToWord(6), NqSUBDIVA_Points, points,
+                                   NqSUBDIVA_FaceCount, NqIntToWord(2), NqSUBDIVA_Faces, faces, NqSUBDIVA_Type,
+                                   NqIntToWord(NqSUBDIVTYPE_POLYGONAL), NqTAG_END));
+    save("roundtrip.igs");
+    delete scene;
+    scene = new igestest::Scene(app);
+    options()->PolylineImport = 0;
+    options()->ImportTolerance = 0.001;
+    CConvertIGES c;
+    ASSERT_EQ(import("roundtrip.igs", c), 0);
+    const std::vector<NqOBJ *> sds = made(NqCLID_SUBDIVISION);
+    ASSERT_EQ(sds.size(), 1u);
+    NqINT pc = 0, fc = 0;
+    const NqVECTOR *read = nullptr;
+    const NqSUBDIVFACE *f = nullptr;
+    NqGetAttrs(sds[0], NqSUBDIVA_PointCount, &pc, NqSUBDIVA_Points, &read, NqSUBDIVA_FaceCount, &fc, NqSUBDIVA_Faces,
+               &f, NqTAG_END);
+    EXPECT_EQ(pc, 6);
+    ASSERT_EQ(fc, 2);
+    ASSERT_NE(f, nullptr);
+    for (int k = 0; k < 2; k++) {
+        ASSERT_EQ(f[k].vcount, 4);
+        // The same corners, in the same turn.
+        std::vector<NqVECTOR> got, want;
+        for (int i = 0; i < 4; i++) got.push_back(read[f[k].vertexindices[i]]);
+        for (int i = 0; i < 4; i++) want.push_back(points[(k == 0 ? left : right)[(i + 1) % 4]]);
+        EXPECT_EQ(text(got), text(want)) << k;
+    }
 }
 
 // Faces read before a group stay for the surface of the level around it: two paths at the top
