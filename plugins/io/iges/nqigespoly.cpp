@@ -15,7 +15,9 @@
 #include "nqigesmesh.h"
 #include "nqigesrecord.h"
 #include "nqigesvector.h"
+#include "plugins/io/iges/nqigesbounds.h"
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
@@ -444,8 +446,61 @@ void CSDS::MakeSDSMeshParameters()
     const char *name = ReadLook();
     PatchData data{this, m_Object, {}};
     NqSendMsgA3(m_Object, NqSUBDIVM_RENDERPATCHES, (void *)(NqSUBDIVPATCHHOOK)sds_patch, NULL, &data);
+    const CConfiguration *c = CConvert::c_Config;
+    if (c && c->ConcatSDSMesh && data.patches.size() > 1 && data.patches.size() <= NqIGES_MAX_JOINED_PATCHES) {
+        JoinPatches(data.patches, name);
+        return;
+    }
     for (const std::vector<NqVECTOR> &patch : data.patches)
         CreateMeshPatch(patch.data(), patch.size() == 16 ? 4 : 2, name);
+}
+
+void CSDS::JoinPatches(const std::vector<std::vector<NqVECTOR>> &patches, const char *name)
+{
+    // Each patch a host surface of its own, then joined with its neighbours exactly wherever
+    // two share a border, until no two do.
+    std::vector<NqOBJ *> meshes;
+    for (const std::vector<NqVECTOR> &patch : patches) {
+        const int n = patch.size() == 16 ? 4 : 2;
+        std::vector<NqVECTOR4> grid;
+        for (const NqVECTOR &p : patch) grid.push_back(NqVECTOR4{p.r, p.s, p.t, 1.0});
+        NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(n), NqNUMA_CountV,
+                                              NqIntToWord(n), NqNUMA_OrderU, NqIntToWord(n), NqNUMA_OrderV,
+                                              NqIntToWord(n), NqNUMA_Points, grid.data(), NqTAG_END);
+        if (mesh) meshes.push_back(mesh);
+    }
+    const double tolerance = 1e-5, threshold = 0.9;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < meshes.size(); i++)
+            for (size_t j = i + 1; j < meshes.size(); j++) {
+                NqOBJ *both = (NqOBJ *)NqSendMsgA3(meshes[i], NqNUMM_CONCATEXACT, meshes[j], (void *)&tolerance,
+                                                   (void *)&threshold);
+                if (!both) continue;
+                NqObjectDelete(meshes[i]);
+                NqObjectDelete(meshes[j]);
+                meshes[i] = both;
+                meshes.erase(meshes.begin() + (long)j);
+                joined = true;
+                j = i;
+            }
+    }
+    const NqVECTOR colour = {m_Color[0], m_Color[1], m_Color[2]};
+    for (NqOBJ *mesh : meshes) {
+        NqSetAttrs(mesh, NqPRIMA_Color, &colour, name ? NqRA_Name : NqTAG_IGNORE, name, NqTAG_END);
+        // Written as a surface of its own would be, its record and entry joining the list.
+        CMesh surface(mesh);
+        surface.MakeParameters();
+        if (surface.GetDirEntry()) {
+            Record r;
+            r.parameters = surface.GetParameters();
+            r.entry = *surface.GetDirEntry();
+            r.entry.SetMatrix(0);
+            GetRecords().push_back(r);
+            if (surface.GetColorParameters().GetSize() && !m_ColorParameters.GetSize()) MakeColorParameters();
+        }
+        NqObjectDelete(mesh);
+    }
 }
 
 void CSDS::CreateMeshPatch(const NqVECTOR *points, int n, const char *name)

@@ -109,6 +109,9 @@ class CSDS : public CPathEntity {
     // vectors), or one patch record per triangle.
     void AddTriangles(const NqVECTOR *points, int pointCount, const NqTRISETFACE *faces, int faceCount, bool patches,
                       const char *name);
+    // The patches joined into as few surfaces as share their borders, each written as a
+    // B-spline surface record.
+    void JoinPatches(const std::vector<std::vector<NqVECTOR>> &patches, const char *name);
     // One Bezier patch record of n x n points.
     void CreateMeshPatch(const NqVECTOR *points, int n, const char *name);
 

@@ -17,4 +17,8 @@
 /* The control points of one B-spline surface read from a file (count U times count V). */
 #define NqIGES_MAX_SURFACE_POINTS (1 << 22)
 
+/* The render patches of one subdivision surface that an export joins into larger surfaces (each
+   pass tries every pair); a surface of more is written patch by patch. */
+#define NqIGES_MAX_JOINED_PATCHES 1024
+
 #endif

@@ -259,6 +259,18 @@ TEST_F(IgesPolygons, TriangleSetsAndSurfacesAreWrittenAsPatchesOrPaths)
         EXPECT_EQ(b[3], 1) << i;
     }
     expect_read("sdspatches.igs", std::vector<int>(w.entries.size(), 128));
+
+    // Joined, the patches of the one face make one surface over all their points.
+    const size_t patches = w.entries.size();
+    options()->ConcatSDSMesh = 1;
+    w = save("sdsjoined.igs");
+    options()->ConcatSDSMesh = 0;
+    ASSERT_EQ(w.entries.size(), 1u);
+    EXPECT_GT(patches, 1u);
+    const std::vector<igesocct::Surface> joined = igesocct::ReadSurfaces(path("sdsjoined.igs"));
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ((size_t)((joined[0].countU - 1) * (joined[0].countV - 1)), patches);
+    expect_read("sdsjoined.igs", {128});
 }
 
 // Read as polygons: an open path P, Q, R runs there and back, a two-point path becomes P0, P1,
