@@ -150,6 +150,26 @@ TEST_F(IgesPolygons, FacetedObjectsAreWrittenAsClosedPaths)
     expect_read("faceted.igs", std::vector<int>(12, 106));
 }
 
+// A polygon written and read back as a polygon keeps its points, its closing point no corner
+// of its own, also with the open paths run there and back.
+TEST_F(IgesPolygons, APolygonRoundTripKeepsItsPoints)
+{
+    options()->Hierarchy = 0;
+    insert(scene->level, (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqRA_Name, "Square", NqPOLYGONA_Count, NqIntToWord(4),
+                                                 NqPOLYGONA_Points, kSquare, NqTAG_END));
+    save("square.igs");
+    delete scene;
+    scene = new igestest::Scene(app);
+    options()->PolylineImport = 2;
+    options()->PolyForceClosed = 0;
+    CConvertIGES c;
+    ASSERT_EQ(import("square.igs", c), 0);
+    const std::vector<NqOBJ *> polygons = made(NqCLID_POLYGON);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(text(polygon_points(polygons[0])), text({kSquare[0], kSquare[1], kSquare[2], kSquare[3]}));
+    EXPECT_EQ(name_of(polygons[0]).find("Square"), 0u);
+}
+
 // With the hierarchy on, an object of several records is a group of them: the 402 form 7
 // first, counting and naming its records, which hang on it.
 TEST_F(IgesPolygons, RecordsOfOneObjectAreGrouped)
