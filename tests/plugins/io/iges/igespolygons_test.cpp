@@ -266,6 +266,14 @@ TEST_F(IgesPolygons, TriangleSetsAndSurfacesAreWrittenAsPatchesOrPaths)
     EXPECT_EQ(text(path_points(w.records[0])), text(closed({points[0], points[1], points[3], points[2]})));
     expect_read("sds.igs", {106});
 
+    // A smooth surface as paths: the triangles the host makes of it, with their normals.
+    NqSetAttrs(made(NqCLID_SUBDIVISION)[0], NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_SMOOTH), NqTAG_END);
+    w = save("smooth.igs");
+    ASSERT_FALSE(w.entries.empty());
+    for (const CDirEntry &e : w.entries) EXPECT_EQ(e.GetForm(), 13);
+    expect_read("smooth.igs", std::vector<int>(w.entries.size(), 106), 13);
+    NqSetAttrs(made(NqCLID_SUBDIVISION)[0], NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL), NqTAG_END);
+
     // As patches: the host's render patches of the face, bilinear ones here, each a 2 x 2
     // Bezier patch on the face's corners.
     options()->SDSExport = 2;
