@@ -8,6 +8,7 @@
 
 #include "fuzz_env.h"
 #include "nqcode/nqcodestandin.h"
+#include "nqigesconfig.h"
 #include "nqigesconvert.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
@@ -57,10 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fo = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, file.c_str(), NqFIA_Mode, "rb", NqTAG_END);
     if (!fo) abort();
     {
+        // The options that choose what the entities become come from the input's length: paths
+        // and arcs as curves, faces, polygons or polyhedra, groups as levels or flattened,
+        // entities created once or each time they are named, faces welded or not.
+        static nqiges::CConfiguration options;
+        options.PolylineImport = (int)(size % 4);
+        options.GroupByColor = (int)(size / 4 % 2);
+        options.NoDuplicates = (int)(size / 8 % 2);
+        options.ImportTolerance = size / 16 % 2 ? 0.01 : 0.0;
+        options.ShowImportDialog = 0;
+        nqiges::CConvert::c_Config = &options;
         nqiges::CConvertIGES c;
         c.Import(fo, prims);
         char text[2048];
         c.ResultText(text, sizeof text);
+        nqiges::CConvert::c_Config = nullptr;
     }
     NqObjectDelete(fo);
     NqSendMsgA3(prims, NqOLAYM_DELETEALL, NULL, NULL, NULL);

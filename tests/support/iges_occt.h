@@ -44,4 +44,27 @@ bool WriteCurves(const std::string &path, const std::vector<Curve> &curves);
 // directory order.
 std::vector<Curve> ReadCurves(const std::string &path);
 
+// A constructive-solid primitive (150 block, 154 cylinder, 156 cone frustum, 158 sphere, 168
+// ellipsoid) as the library reads its record, untransformed: 150 and 168 the three lengths,
+// the corner or centre, the x axis, the z axis; 154 height, radius, face centre, axis; 156
+// height, larger and smaller radius, face centre, axis; 158 radius and centre.
+struct Solid {
+    int type;
+    std::vector<double> values;
+};
+std::vector<Solid> ReadSolids(const std::string &path);
+
+// A B-spline surface: poles row by row (U fastest, x, y, z each), their weights, the flat
+// knots in U and V, the degrees and the pole counts.
+struct Surface {
+    std::vector<double> poles, weights, knotsU, knotsV;
+    int degreeU = 3, degreeV = 3, countU = 0, countV = 0;
+};
+
+// The surfaces written as 128 entities (millimetres); knots flat, as read. True when written.
+bool WriteSurfaces(const std::string &path, const std::vector<Surface> &surfaces);
+
+// The rational B-spline surfaces (128) of a file as the library reads them, in directory order.
+std::vector<Surface> ReadSurfaces(const std::string &path);
+
 } // namespace igesocct

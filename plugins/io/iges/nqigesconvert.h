@@ -90,6 +90,8 @@ class CConvertIGES : public CConvert {
     void CreateParameters(CLevel *level);
     int WriteDirectory(CFile &file, CLevel *level);
     int WriteLevelDirectory(CFile &file, CLevel *level);
+    // The entries of an entity of several records (and of their group, with the hierarchy on).
+    void WriteRecordDirectory(CFile &file, CEntity *entity, CLevel *level, int colour, int matrix);
     int WriteColor(CFile &file, int sequence, CEntity *entity, int de);
     int WriteMatrix(CFile &file, int sequence, CEntity *entity, int de);
     int WriteParameters(CFile &file, CLevel *level, int sequence);

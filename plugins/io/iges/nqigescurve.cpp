@@ -8,6 +8,8 @@
 
 #include "nqigesconfig.h"
 #include "nqigesconvert.h"
+#include "nqigesrecord.h"
+#include "nqigesvector.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
@@ -21,46 +23,8 @@ int CCompositeCurve::C_CurvesToBezier = 0;
 
 namespace {
 
-// The reads of one record: once a read fails every later one fails too.
-struct Reader {
-    char *text;
-    int pos;
-    bool failed = false;
-    int Integer()
-    {
-        int v = 0;
-        if (failed || pos < 0) return failed = true, 0;
-        pos = CConvertIGES::ParseInteger(v, text, pos, CEntity::C_ParamDelimiter, CEntity::C_RecordDelimiter);
-        if (pos < 0) failed = true;
-        return v;
-    }
-    double Real()
-    {
-        double v = 0;
-        if (failed || pos < 0) return failed = true, 0.0;
-        pos = CConvertIGES::ParseReal(v, text, pos, CEntity::C_ParamDelimiter, CEntity::C_RecordDelimiter);
-        if (pos < 0 || !isfinite(v)) failed = true;
-        return v;
-    }
-    // Whether `n` more parameters can stand in what is left of the text (each takes one
-    // character at least).
-    bool Holds(long long n) const
-    {
-        if (failed || pos < 0 || n < 0) return false;
-        return n <= (long long)strlen(text + pos) + 1;
-    }
-};
-
 // The knots written into [0, 1]: shifted by a and scaled by b - a (b taken as a + 1 when equal).
 double normal_knot(double k, double a, double b) { return (k - a) / (b == a ? 1.0 : b - a); }
-
-void add_point(CMyString &record, double x, double y, double z, char pd)
-{
-    char text[1200];
-    snprintf(text, sizeof text, "%f%c%f%c%f%c", isfinite(x) ? x : 0.0, pd, isfinite(y) ? y : 0.0, pd,
-             isfinite(z) ? z : 0.0, pd);
-    record.Append(text);
-}
 
 struct CurveData {
     const char *name = nullptr;
@@ -73,22 +37,6 @@ void read_curve(NqOBJ *o, CurveData &d)
     NqGetAttrs(o, NqNUA_Count, &d.count, NqNUA_Order, &d.order, NqNUA_Knots, &d.knots, NqNUA_Points, &d.points,
                NqTAG_END);
     if (d.count < 0) d.count = 0;
-}
-
-NqCLID class_of(NqOBJ *obj)
-{
-    NqCLID clid = 0;
-    if (obj) NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
-    return clid;
-}
-
-// The angle of (x, y) counter-clockwise from the x axis, in [0, 2 pi).
-double find_angle(double x, double y)
-{
-    double a = atan2(y, x);
-    if (a < 0) a += 2 * M_PI;
-    if (a >= 2 * M_PI) a = 0;
-    return a;
 }
 
 // The unit knots of the trim curve, or the rebuilt three points of a two-point line.
@@ -147,21 +95,7 @@ void CCurve::MakeParameters()
         const NqVECTOR p = {d.points[4 * i], d.points[4 * i + 1], d.points[4 * i + 2]};
         SetMaxCoord(p);
     }
-    // The knots: the host's own (count + its order of them); a closed curve's row carried on with
-    // its spacing for the repeated points; a curve without a row uniform.
-    const int hostKnots = d.count + d.order;
-    const int nk = closed ? count + 2 * order - 1 : count + order;
-    std::vector<double> knots((size_t)nk);
-    for (int i = 0; i < nk; i++) {
-        if (!d.knots)
-            knots[(size_t)i] = i;
-        else if (i < hostKnots)
-            knots[(size_t)i] = d.knots[i];
-        else
-            knots[(size_t)i] = knots[(size_t)i - 1] +
-                               (i - count >= 1 ? knots[(size_t)(i - count)] - knots[(size_t)(i - count - 1)] : 1.0);
-    }
-    const double a = knots[(size_t)order - 1], b = knots[(size_t)(closed ? order + count - 1 : count)];
+    const std::vector<double> knots = ExportKnots(d.knots, d.count + d.order, count, order, closed);
     const int total = closed ? count + order - 1 : count; // points written
     const char pd = C_ParamDelimiter;
     CMyString head;
@@ -172,7 +106,7 @@ void CCurve::MakeParameters()
     AddInteger(head, closed ? 1 : 0);
     AddInteger(head, order == 2 ? 1 : 0);
     AddInteger(head, 0);
-    for (double k : knots) AddReal(head, normal_knot(k, a, b));
+    for (double k : knots) AddReal(head, k);
     for (int i = 0; i < total; i++) AddReal(head, d.points[4 * (i % count) + 3]);
     CMyString tail;
     AddReal(tail, 0.0);
@@ -185,12 +119,12 @@ void CCurve::MakeParameters()
     for (int i = 0; i < total; i++) {
         const NqFLOAT *p = d.points + 4 * (i % count);
         if (trim) {
-            add_point(m_TrimParameters, p[0], p[1], p[2], pd);
+            add_vector(m_TrimParameters, NqVECTOR{p[0], p[1], p[2]}, false, pd);
             NqVECTOR uv = {p[0], p[1], 0}, at = {p[0], p[1], p[2]};
             if (surface) NqSendMsgA3(surface, NqPRIMM_EVALUATE, NqIntToWord(closed ? 0 : 1), &uv, &at);
-            add_point(m_Parameters, at.r, at.s, at.t, pd);
+            add_vector(m_Parameters, NqVECTOR{at.r, at.s, at.t}, false, pd);
         } else {
-            add_point(m_Parameters, p[0], p[1], p[2], pd);
+            add_vector(m_Parameters, NqVECTOR{p[0], p[1], p[2]}, false, pd);
         }
     }
     m_Parameters += tail;
@@ -217,6 +151,26 @@ void CCurve::MakeParameters()
     if (copy) NqObjectDelete(copy);
 }
 
+std::vector<double> CCurve::ExportKnots(const NqFLOAT *hostKnots, int hostCount, int count, int order, bool closed)
+{
+    // The host's own knots (hostCount of them); a closed row carried on with its spacing for the
+    // repeated points; a row without knots uniform.
+    const int nk = closed ? count + 2 * order - 1 : count + order;
+    std::vector<double> knots((size_t)nk);
+    for (int i = 0; i < nk; i++) {
+        if (!hostKnots)
+            knots[(size_t)i] = i;
+        else if (i < hostCount)
+            knots[(size_t)i] = hostKnots[i];
+        else
+            knots[(size_t)i] = knots[(size_t)i - 1] +
+                               (i - count >= 1 ? knots[(size_t)(i - count)] - knots[(size_t)(i - count - 1)] : 1.0);
+    }
+    const double a = knots[(size_t)order - 1], b = knots[(size_t)(closed ? order + count - 1 : count)];
+    for (double &k : knots) k = normal_knot(k, a, b);
+    return knots;
+}
+
 bool CCurve::IsClockwise(NqOBJ *curve, NqOBJ *)
 {
     CurveData d;
@@ -227,11 +181,6 @@ bool CCurve::IsClockwise(NqOBJ *curve, NqOBJ *)
     auto same = [](const NqVECTOR &p, const NqVECTOR &q) {
         return Round(p.r, 0.001) == Round(q.r, 0.001) && Round(p.s, 0.001) == Round(q.s, 0.001) &&
                Round(p.t, 0.001) == Round(q.t, 0.001);
-    };
-    auto unit = [](NqVECTOR v) {
-        const double l = sqrt(v.r * v.r + v.s * v.s + v.t * v.t);
-        if (l > 0) v = {v.r / l, v.s / l, v.t / l};
-        return v;
     };
     int first = 0;
     for (int i = 1; i < n; i++)
@@ -565,6 +514,30 @@ int CCurve::CreateTrim(CDirectAccess &table, const char *name)
     return 0;
 }
 
+int CCurve::CreateDefining(CDirectAccess &table, int de, NqOBJ **curve, const int *types)
+{
+    static const int curves[] = {100, 106, 110, 126, 0};
+    *curve = nullptr;
+    int type = 0;
+    CEntity *found = EntityAt(table, de, &type);
+    // A path read as a polygon or a face is still made the curve from its entry.
+    CCurve *entity = found ? found->AsCurve() : nullptr;
+    bool allowed = false;
+    for (const int *t = types ? types : curves; *t; t++) allowed = allowed || *t == type;
+    if (!allowed || !entity) return IGES_CONVERSION;
+    entity->SetInsert(false);
+    NqOBJ *before = entity->GetPrim();
+    const int made = CreateMember(entity, table);
+    entity->SetInsert(true);
+    if (made == IGES_CREATED) return IGES_CREATED;
+    if (made || !entity->GetPrim() || entity->GetPrim() == before) return IGES_CONVERSION;
+    CConvertIGES::AddSuccess(type, 1);
+    *curve = entity->GetPrim();
+    // The host curve is the caller's now: a later creation makes a new one.
+    entity->SetPrim(nullptr);
+    return 0;
+}
+
 void CCurve::ConvertToParamSpace(NqOBJ *curve, NqOBJ *surface)
 {
     CurveData d;
@@ -622,7 +595,8 @@ int CCompositeCurve::Create(CDirectAccess &table)
         const CDirSlot *slot = de > 0 && de % 2 == 1 ? (const CDirSlot *)table.GetAt(de / 2) : nullptr;
         const int type = slot ? slot->type : 0;
         if (type != 100 && type != 106 && type != 110 && type != 126) continue;
-        CCurve *member = slot->kind == CDirSlot::ENTITY ? dynamic_cast<CCurve *>((CEntity *)slot->pointer) : nullptr;
+        CCurve *member =
+            slot->kind == CDirSlot::ENTITY && slot->pointer ? ((CEntity *)slot->pointer)->AsCurve() : nullptr;
         if (!member) {
             CConvertIGES::AddUnsuccess(1);
             continue;
@@ -702,7 +676,7 @@ NqOBJ *CCompositeCurve::ConcatCurves(NqOBJ *a, NqOBJ *b)
     NqOBJ *line = nullptr;
     if (gap) {
         const NqFLOAT two[8] = {last[0], last[1], last[2], 1.0, first[0], first[1], first[2], 1.0};
-        line = (NqOBJ *)NqObjectCreate(class_of(a) == NqCLID_TRIMNURBS ? NqCLID_TRIMNURBS : NqCLID_NURBS, NqNUA_Count,
+        line = (NqOBJ *)NqObjectCreate(ClassOf(a) == NqCLID_TRIMNURBS ? NqCLID_TRIMNURBS : NqCLID_NURBS, NqNUA_Count,
                                        NqIntToWord(2), NqNUA_Order, NqIntToWord(2), NqNUA_Points, two, NqTAG_END);
     }
     if (line) NqSendMsgA3(a, NqNUM_CONCATENATE, NULL, NULL, line);

@@ -18,6 +18,7 @@ class CCurve : public CEntity {
     int Prepare() override;
     int Create(CDirectAccess &table) override;
     int GetInstanceCount() override { return m_Instance; }
+    CCurve *AsCurve() override { return this; }
 
     void SetTrimSurface(int de) { m_TrimSurface = de; }
     void SetInsert(bool insert) { m_Insert = insert; }
@@ -31,6 +32,14 @@ class CCurve : public CEntity {
     static void ConvertToParamSpace(NqOBJ *curve, NqOBJ *surface);
     static void ConvertToObjectSpace(NqOBJ *curve, NqOBJ *surface);
     static bool IsClockwise(NqOBJ *curve, NqOBJ *surface);
+    // The knots written for a row of `count` points of `order` (the host's `hostCount` knots,
+    // NULL for none), brought into [0, 1]; count + 2 order - 1 of them when closed.
+    static std::vector<double> ExportKnots(const NqFLOAT *hostKnots, int hostCount, int count, int order, bool closed);
+    // The curve of a DE number made for another entity (a profile, a rail, an axis): its
+    // directory entry must be of one of `types` (100, 106, 110 and 126 when NULL, a list ended
+    // by 0) and hold a curve; it is created without being inserted and counted. 0 with *curve
+    // the host curve (the caller's); 16 when it was created before; 13 otherwise.
+    static int CreateDefining(CDirectAccess &table, int de, NqOBJ **curve, const int *types = nullptr);
 
     int GetCount() const { return m_Count; }
     int GetOrder() const { return m_Order; }

@@ -2,6 +2,7 @@
 // to and from their records and directory pointers, and the placing of imported objects into
 // the scene with the model's centring and scale.
 #include "nqigesentity.h"
+#include "nqigesrecord.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 
 #include "nqigesconfig.h"
 #include "nqigesconvert.h"
+#include "plugins/io/iges/nqigesbounds.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
@@ -19,6 +21,7 @@ NqOBJ *CEntity::C_PrimLayer = nullptr;
 CList CEntity::C_Layers, CEntity::C_HierarchyLevels;
 bool CEntity::C_Hierarchy = false, CEntity::C_InvisibleConstructors = true, CEntity::C_CenterHandle = false,
      CEntity::C_FirstObject = true, CEntity::C_MinMaxInitialized = false;
+int CEntity::C_Depth = 0;
 double CEntity::C_Scale = 1.0, CEntity::C_Tolerance = 0.0;
 char CEntity::C_ParamDelimiter = ',', CEntity::C_RecordDelimiter = ';';
 const NqFLOAT (*CEntity::C_CurrentMatrix)[4] = nullptr;
@@ -30,13 +33,6 @@ const double iges_colours[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
                                    {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
 const char *const layer_names[8] = {"Black Layer",  "Red Layer",     "Green Layer", "Blue Layer",
                                     "Yellow Layer", "Magenta Layer", "Cyan Layer",  "White Layer"};
-
-NqCLID class_of(NqOBJ *obj)
-{
-    NqCLID clid = 0;
-    if (obj) NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
-    return clid;
-}
 
 // The item put at the end of the list.
 void append(CList &list, void *item)
@@ -107,7 +103,7 @@ void CLevel::Dissolve(CLevel *level)
 
 // ---- the entity ----
 
-CEntity::CEntity(NqOBJ *object) : m_Object(object), m_CLID(class_of(object)), m_FirstObject(C_FirstObject)
+CEntity::CEntity(NqOBJ *object) : m_Object(object), m_CLID(ClassOf(object)), m_FirstObject(C_FirstObject)
 {
     NqMxIdentity(m_Matrix);
     C_FirstObject = false;
@@ -189,6 +185,118 @@ void CEntity::TakeColor(CDirEntry &entry)
         MakeColorParameters();
     else
         entry.SetColor(number);
+}
+
+const char *CEntity::ReadLook()
+{
+    const char *name = nullptr;
+    NqVECTOR colour = {1, 1, 1};
+    if (m_Object) NqGetAttrs(m_Object, NqRA_Name, &name, NqPRIMA_Color, &colour, NqTAG_END);
+    m_Color[0] = colour.r;
+    m_Color[1] = colour.s;
+    m_Color[2] = colour.t;
+    return name;
+}
+
+void CEntity::WriteEntry(int type, int form, const char *label)
+{
+    const int lines = Fold(m_Parameters);
+    CDirEntry *entry = new CDirEntry;
+    entry->SetEntity(type);
+    entry->SetForm(form);
+    entry->SetPCount(lines);
+    if (label) entry->SetEntityLabel(label);
+    m_ColorParameters.Empty();
+    TakeColor(*entry);
+    SetDirEntry(entry);
+    MakeMatrixParameters();
+}
+
+void CEntity::AddRecord(CMyString &record, int type, int form, const char *label)
+{
+    Record r;
+    const int lines = Fold(record);
+    r.parameters = record;
+    r.entry.SetEntity(type);
+    r.entry.SetForm(form);
+    r.entry.SetPCount(lines);
+    if (label) r.entry.SetEntityLabel(label);
+    const int number = RGB2Color(m_Color);
+    if (number == -1) {
+        if (!m_ColorParameters.GetSize()) MakeColorParameters();
+    } else {
+        r.entry.SetColor(number);
+    }
+    m_Records.push_back(r);
+}
+
+void CEntity::EndRecords()
+{
+    SetDirEntry(new CDirEntry);
+    MakeMatrixParameters();
+}
+
+int CEntity::CreateGroup(int number)
+{
+    CMyString record;
+    StartRecord(record, 402);
+    char text[32];
+    snprintf(text, sizeof text, "%d", (int)m_Records.size());
+    record.Append(text);
+    for (size_t i = 0; i < m_Records.size(); i++) {
+        snprintf(text, sizeof text, "%c%d", C_ParamDelimiter, number + 2 * (int)(i + 1));
+        record.Append(text);
+    }
+    record.Append(C_RecordDelimiter);
+    Record group;
+    const int lines = Fold(record);
+    group.parameters = record;
+    group.entry.SetEntity(402);
+    group.entry.SetForm(7);
+    group.entry.SetPCount(lines);
+    group.entry.SetStatus(3, 3);
+    const char *name = nullptr;
+    if (m_Object) NqGetAttrs(m_Object, NqRA_Name, &name, NqTAG_END);
+    if (name) group.entry.SetEntityLabel(name);
+    m_Records.insert(m_Records.begin(), group);
+    return number + 2;
+}
+
+bool CEntity::Place(NqOBJ *object)
+{
+    m_Object = nullptr;
+    if (!object) return false;
+    NqSendMsgA3(object, NqPRIMM_POSTCONCATMATRIX, NULL, NULL, m_Matrix);
+    if (!Insert(object, m_DirEntry ? m_DirEntry->GetColor() : 0, nullptr)) return false;
+    m_Object = object;
+    return true;
+}
+
+const char *CEntity::NameOr(const char *fallback) const
+{
+    const char *own = GetName();
+    return own ? own : fallback;
+}
+
+int CEntity::CreateMember(CEntity *member, CDirectAccess &table)
+{
+    if (!member) return IGES_CONVERSION;
+    if (C_Depth >= NqIGES_MAX_CREATE_DEPTH || member->m_Creations >= NqIGES_MAX_CREATIONS) return IGES_CONVERSION;
+    member->m_Creations++;
+    C_Depth++;
+    const int made = member->Create(table);
+    C_Depth--;
+    return made;
+}
+
+CEntity *CEntity::EntityAt(CDirectAccess &table, int de, int *type)
+{
+    if (type) *type = 0;
+    if (de <= 0 || de % 2 != 1) return nullptr;
+    const CDirSlot *slot = (const CDirSlot *)table.GetAt(de / 2);
+    if (!slot) return nullptr;
+    if (type) *type = slot->type;
+    return slot->kind == CDirSlot::ENTITY ? (CEntity *)slot->pointer : nullptr;
 }
 
 void CEntity::ScaleRight(NqMATRIX m, double scale)
@@ -491,6 +599,7 @@ void CEntity::Initialize(NqOBJ *primLayer)
     C_ParamDelimiter = ',';
     C_RecordDelimiter = ';';
     C_CurrentMatrix = nullptr;
+    C_Depth = 0;
     C_MaxCoord = {0, 0, 0};
     C_MinCoord = {0, 0, 0};
     C_MinMaxInitialized = false;

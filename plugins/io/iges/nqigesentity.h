@@ -5,6 +5,8 @@
 // The class-wide state is the one running export's or import's.
 #pragma once
 
+#include <vector>
+
 #include "core/nqmatrix.h"
 #include "nqigessupport.h"
 #include "nqobj/nqlevel.h"
@@ -13,6 +15,7 @@
 namespace nqiges {
 
 class CEntity;
+class CCurve;
 
 // A node of the export's level tree: the entities of one host level and the levels under it.
 class CLevel {
@@ -57,6 +60,8 @@ class CEntity {
 
     void SetDE(int de) { m_DE = de; }
     int GetDE() const { return m_DE; }
+    // The number a group lists for the entity (a surface's trimming entity where it has one).
+    virtual int GetGroupDE() const { return m_DE; }
     const CMyString &GetParameters() const { return m_Parameters; }
     void SetParameters(const char *text) { m_Parameters.Assign(text); }
     void SetParameters(const CMyString &text) { m_Parameters.Assign(text); }
@@ -88,6 +93,22 @@ class CEntity {
     // without a label (a buffer shared by all calls).
     const char *GetName() const;
 
+    // Export: the records an entity writes in place of one of its own (the paths of a faceted
+    // object), numbered one after the other from the entity's DE number, each with its entry;
+    // the entity's own entry then stays empty.
+    struct Record {
+        CMyString parameters;
+        CDirEntry entry;
+    };
+    const std::vector<Record> &GetRecords() const { return m_Records; }
+    std::vector<Record> &GetRecords() { return m_Records; }
+    // A group without back pointers (402 form 7) listing the records put at their head, the
+    // records then numbered from `number` + 2; number + 2.
+    int CreateGroup(int number);
+    // Import: the curve entity that reads this entity's entry as a curve where another entity
+    // needs it as one (a profile, a rail, a trim); NULL for an entity that is no curve.
+    virtual CCurve *AsCurve() { return nullptr; }
+
     static int RGB2Color(const double *colour);
     // Red, green, blue and alpha of an IGES colour number (white for 0, 8 and others).
     static void Color2RGB(int number, double *rgba);
@@ -101,12 +122,25 @@ class CEntity {
     static double GetMaxCoord();
     static void Initialize(NqOBJ *primLayer);
     static double Round(double value, double step);
-    static void AddHierarchyLevel(NqOBJ *level) { C_HierarchyLevels.Insert(level); }
+    // The innermost open group is the first of the levels.
+    static void AddHierarchyLevel(NqOBJ *level)
+    {
+        C_HierarchyLevels.GetFirst();
+        C_HierarchyLevels.GetPrev();
+        C_HierarchyLevels.Insert(level);
+    }
     static void RemoveHierarchyLevel();
     static void MxTransform(NqVECTOR *destination, NqPRIMTRANSFORM *transform, NqVECTOR *point);
     // The matrix M . scale and scale . M of a uniform scale.
     static void ScaleRight(NqMATRIX m, double scale);
     static void ScaleLeft(NqMATRIX m, double scale);
+    // The member's Create within the import's bounds: an entity nested deeper than the bound, or
+    // asked for more often than the bound allows, gives 13 without being created.
+    static int CreateMember(CEntity *member, CDirectAccess &table);
+    // The entity in the directory slot of a DE number; NULL for a pointer outside the table, a
+    // missing slot or one without entity. `type` (may be NULL) gets the slot's entity type.
+    static CEntity *EntityAt(CDirectAccess &table, int de, int *type = nullptr);
+    static int C_Depth;
 
     static NqOBJ *C_PrimLayer;
     static CList C_Layers, C_HierarchyLevels;
@@ -126,6 +160,23 @@ class CEntity {
     static int Fold(CMyString &record);
     // The directory's colour number, or a colour definition when the entity's colour has none.
     void TakeColor(CDirEntry &entry);
+    // Export: the object's name (NULL without one), its colour taken into the entity's.
+    const char *ReadLook();
+    // Export: the record folded, the directory entry of the type, form, line count and label,
+    // the colour number or definition and the matrix record.
+    void WriteEntry(int type, int form, const char *label);
+    // Export: `record` (its type first) folded and appended to the records with an entry of
+    // the type, form, line count and label and the colour number (or the one colour
+    // definition of the entity).
+    void AddRecord(CMyString &record, int type, int form, const char *label);
+    // Export: the end of a list-based entity: its matrix record and an empty entry of its own.
+    void EndRecords();
+    // Import: the entity matrix post-multiplied into the object, the object inserted with the
+    // directory entry's colour number; false (the object deleted) when it could be placed
+    // nowhere.
+    bool Place(NqOBJ *object);
+    // Import: the directory's name, or `fallback`.
+    const char *NameOr(const char *fallback) const;
 
     CDirEntry *m_DirEntry = nullptr;
     NqOBJ *m_Object;
@@ -140,6 +191,8 @@ class CEntity {
     bool m_Prepared = false, m_Created = false;
     bool m_Grouped = false;
     int m_Error = 0;
+    int m_Creations = 0;
+    std::vector<Record> m_Records;
 };
 
 } // namespace nqiges

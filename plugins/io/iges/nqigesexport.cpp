@@ -7,29 +7,57 @@
 #include "nqcode/nqprogress.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
+#include "nqigesgroup.h"
+#include "nqigesmesh.h"
+#include "nqigesrecord.h"
 #include "nqigespriv.h"
+#include "nqigespoly.h"
+#include "nqigessolid.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqtrimnurbs.h"
 
 namespace nqiges {
 
 namespace {
 
-NqCLID class_of(NqOBJ *obj)
-{
-    NqCLID clid = 0;
-    if (obj) NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
-    return clid;
-}
-
 // The entity a host object of this class is written as; NULL for a class that is not written.
 CEntity *entity_for(NqOBJ *object)
 {
-    switch (class_of(object)) {
+    switch (ClassOf(object)) {
     case NqCLID_NURBS:
     case NqCLID_TRIMNURBS: return new CCurve(object);
+    case NqCLID_CUBE: return new CCube(object);
+    case NqCLID_CYLINDER: return new CCylinder(object);
+    case NqCLID_CONE:
+    case NqCLID_CUTCONE: return new CCone(object);
+    case NqCLID_SPHERE: return new CSphere(object);
+    case NqCLID_LEVEL: return new CAssociativityInstance(object);
+    case NqCLID_POLYGON:
+    case NqCLID_POLYHEDRON:
+    case NqCLID_POLYMID: return new CPoly(object);
+    case NqCLID_SUBDIVISION:
+    case NqCLID_TRISET: {
+        // Subdivision surfaces and triangle sets are left out when their export is off.
+        const int mode = CConvert::c_Config ? CConvert::c_Config->SDSExport : 1;
+        if (mode != 1 && mode != 2) return nullptr;
+        CSDS *sds = new CSDS(object);
+        sds->SetExportMode(mode);
+        return sds;
+    }
+    case NqCLID_NUMESH:
+    case NqCLID_FILLET: {
+        CMesh *mesh = new CMesh(object);
+        if (CConvert::c_Config) mesh->SetTrimMode(CConvert::c_Config->TrimExport);
+        return mesh;
+    }
     default: return nullptr;
     }
 }
@@ -61,6 +89,10 @@ int CConvertIGES::BeginWrite(NqOBJ *)
 int CConvertIGES::WriteObjects(NqOBJ *object)
 {
     if (!m_Current || !object) return 1;
+    // The scene level itself, handed over first, is the file: what it holds is written at the top.
+    if (m_Current == m_Root && !m_Root->GetEntityCount() && !m_Root->GetFirstLevel() &&
+        NqObjectIsOfKind(object, NqCLID_LEVEL))
+        return 1;
     CEntity *e = entity_for(object);
     if (!e) return 1;
     m_Current->AddEntity(e);
@@ -207,13 +239,26 @@ int CConvertIGES::WriteDirectory(CFile &file, CLevel *level)
         if (definition) colour = -print_support(file, m_DECounter, m_PDCounter, 314, 1, 201, "Color");
         if (e->GetMatrixLineCount() > 0)
             matrix = print_support(file, m_DECounter, m_PDCounter, 124, e->GetMatrixLineCount(), 1, "Matrix");
+        // A surface's trim curves and the entities that trim with them come before it.
+        CMesh *mesh = dynamic_cast<CMesh *>(e);
+        if (mesh) {
+            m_PDCounter = mesh->WriteTrimDirectory(file, e->GetSubLevel(), m_DECounter, m_PDCounter);
+            m_DECounter += mesh->GetTrimCount();
+        }
         e->SetDE(m_DECounter + 1);
+        if (!e->GetRecords().empty()) {
+            WriteRecordDirectory(file, e, level, definition ? colour : 0, matrix);
+            continue;
+        }
         if (definition) entry->SetColor(colour);
         entry->SetMatrix(matrix);
         entry->SetEntityCount(e->GetInstanceCount());
         entry->SetPData(m_PDCounter);
-        // Inside a group the entity hangs on the group's entry.
+        // Inside a group the entity hangs on the group's entry (a trimmed surface always on
+        // the entity that trims it).
         if (CEntity::C_Hierarchy && level != m_Root) entry->SetStatus(1, 2);
+        if (mesh && mesh->GetTrimCount() && (mesh->GetTrimMode() == 1 || mesh->GetTrimMode() == 2))
+            entry->SetStatus(1, 2);
         m_PDCounter += entry->GetPCount();
         m_DECounter = entry->Print(file, m_DECounter + 1);
     }
@@ -221,6 +266,28 @@ int CConvertIGES::WriteDirectory(CFile &file, CLevel *level)
     if (file.IsError()) m_Error = IGES_WRITE;
     if (m_ObjectCount) Progress(0.5 + 0.25 * m_Handled / m_ObjectCount);
     return m_DECounter;
+}
+
+void CConvertIGES::WriteRecordDirectory(CFile &file, CEntity *e, CLevel *level, int colour, int matrix)
+{
+    std::vector<CEntity::Record> &records = e->GetRecords();
+    // The records' own group comes first and carries neither colour nor placement: its
+    // members, hanging on it, do.
+    const bool grouped = CEntity::C_Hierarchy && records.front().entry.GetEntity() != 402;
+    if (grouped) e->CreateGroup(m_DECounter + 1);
+    for (size_t i = 0; i < records.size(); i++) {
+        CDirEntry &entry = records[i].entry;
+        const bool group = grouped && i == 0;
+        if (!group) {
+            if (colour) entry.SetColor(colour);
+            entry.SetMatrix(matrix);
+        }
+        entry.SetEntityCount(e->GetInstanceCount());
+        entry.SetPData(m_PDCounter);
+        if ((CEntity::C_Hierarchy && level != m_Root) || (grouped && !group)) entry.SetStatus(1, 2);
+        m_PDCounter += entry.GetPCount();
+        m_DECounter = entry.Print(file, m_DECounter + 1);
+    }
 }
 
 int CConvertIGES::WriteLevelDirectory(CFile &file, CLevel *level)
@@ -271,10 +338,24 @@ int CConvertIGES::WriteParameters(CFile &file, CLevel *level, int sequence)
         m_Handled++;
         if (!in_directory_pass(e)) continue;
         const bool definition = e->GetColorParameters().GetSize() > 0, matrix = e->GetMatrixLineCount() > 0;
-        // The colour entry comes before the matrix entry, which comes just before the entity.
-        const int matrixDE = e->GetDE() - 2, colourDE = matrix ? matrixDE - 2 : matrixDE;
+        // The colour entry comes before the matrix entry, which comes just before the entity
+        // or its trims.
+        CMesh *mesh = dynamic_cast<CMesh *>(e);
+        const int trims = mesh ? mesh->GetTrimCount() : 0;
+        const int matrixDE = e->GetDE() - 2 - trims, colourDE = matrix ? matrixDE - 2 : matrixDE;
         if (definition) sequence = WriteColor(file, sequence + 1, e, colourDE) - 1;
         if (matrix) sequence = WriteMatrix(file, sequence + 1, e, matrixDE) - 1;
+        if (mesh) sequence = mesh->WriteTrimParameters(file, e->GetSubLevel(), sequence);
+        if (!e->GetRecords().empty()) {
+            int de = e->GetDE();
+            for (const CEntity::Record &r : e->GetRecords()) {
+                sequence = CConvertIGES::WriteParameters(file, r.parameters.GetText(), r.parameters.GetSize(), de,
+                                                         sequence + 1) -
+                           1;
+                de += 2;
+            }
+            continue;
+        }
         const CMyString &p = e->GetParameters();
         sequence = CConvertIGES::WriteParameters(file, p.GetText(), p.GetSize(), e->GetDE(), sequence + 1) - 1;
     }

@@ -9,7 +9,13 @@
 #include "nqcode/nqrequest.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
+#include "nqigesgroup.h"
+#include "nqigesmesh.h"
 #include "nqigespriv.h"
+#include "nqigespoly.h"
+#include "nqigessolid.h"
+#include "nqigessweep.h"
+#include "nqigestrim.h"
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqfile.h"
 #include "oops/nqwidget.h"
@@ -79,20 +85,51 @@ bool CConvertIGES::MakeEntity(CDirSlot &slot)
 {
     const int type = slot.type, form = slot.entry.GetForm();
     CEntity *entity = nullptr;
-    switch (type) {
-    case 100:
-    case 110:
-    case 112:
-    case 126: entity = new CCurve(nullptr); break;
-    case 106:
-        if (form == 1 || form == 2 || form == 3 || form == 11 || form == 12 || form == 13 || form == 63)
-            entity = new CCurve(nullptr);
-        break;
-    case 102: entity = new CCompositeCurve(nullptr); break;
-    case 124: slot.kind = CDirSlot::MATRIX; return true;
-    case 314: slot.kind = CDirSlot::COLOUR; return true;
-    default: break;
+    const CConfiguration *c = c_Config;
+    const int polyline = c ? c->PolylineImport : 1;
+    const bool path =
+        type == 106 && (form == 1 || form == 2 || form == 3 || form == 11 || form == 12 || form == 13 || form == 63);
+    if ((type == 100 || path) && (polyline == 2 || polyline == 3)) {
+        CPoly *poly = new CPoly(nullptr);
+        poly->SetImportMode(polyline, c->PolyhedronDepth, c->PolyForceClosed != 0);
+        entity = poly;
+    } else if (path && polyline == 0) {
+        entity = new CSDS(nullptr);
     }
+    if (!entity) switch (type) {
+        case 100:
+        case 110:
+        case 112:
+        case 126: entity = new CCurve(nullptr); break;
+        case 106:
+            if (form == 1 || form == 2 || form == 3 || form == 11 || form == 12 || form == 13 || form == 63)
+                entity = new CCurve(nullptr);
+            break;
+        case 102: entity = new CCompositeCurve(nullptr); break;
+        case 114:
+        case 128: entity = new CMesh(nullptr); break;
+        case 141: entity = new CBoundary(nullptr); break;
+        case 142: entity = new CCurveOnSurface(nullptr); break;
+        case 143: entity = new CBoundedSurface(nullptr); break;
+        case 144: entity = new CTrimSurface(nullptr); break;
+        case 118: entity = new CRuledSurface(nullptr); break;
+        case 120: entity = new CSurfaceOfRevolution(nullptr); break;
+        case 122: entity = new CTabulatedCylinder(nullptr); break;
+        case 140: entity = new COffsetSurface(nullptr); break;
+        case 150: entity = new CCube(nullptr); break;
+        case 154: entity = new CCylinder(nullptr); break;
+        case 156: entity = new CCone(nullptr); break;
+        case 158:
+        case 168: entity = new CSphere(nullptr); break;
+        case 162: entity = new CSolidOfRevolution(nullptr); break;
+        case 164: entity = new CSolidOfExtrusion(nullptr); break;
+        case 402:
+            if (form == 1 || form == 7 || form == 14 || form == 15) entity = new CAssociativityInstance(nullptr);
+            break;
+        case 124: slot.kind = CDirSlot::MATRIX; return true;
+        case 314: slot.kind = CDirSlot::COLOUR; return true;
+        default: break;
+        }
     if (!entity) {
         AddUnknown(1);
         return false;
@@ -234,6 +271,8 @@ int CConvertIGES::Import(NqOBJ *fileObject, NqOBJ *primLayer)
     }
     int code = PrepareObjects();
     if (!code) code = CreateObjects();
+    // The paths read as faces outside every group make one surface at the top.
+    if (!code && CSDS::GetFaceCount() && CSDS::CreateSDS(m_Directory)) AddUnsuccess(1);
     if (code) {
         m_Error = code;
         ShowError(code);
@@ -295,7 +334,7 @@ int CConvertIGES::CreateObjects()
             AddUnsuccess(1);
             continue;
         }
-        const int made = e->Create(m_Directory);
+        const int made = CEntity::CreateMember(e, m_Directory);
         if (made == 0)
             AddSuccess(slot->type, 1);
         else if (made == IGES_CONVERSION)

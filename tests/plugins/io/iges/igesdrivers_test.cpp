@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "igesentities_support.h"
 #include "igestest_support.h"
 #include "nqigescurve.h"
 #include "nqigesentity.h"
@@ -28,142 +29,7 @@ using nqiges::CConvertIGES;
 using nqiges::CDirEntry;
 using nqiges::CEntity;
 
-CConfiguration *options()
-{
-    CConfiguration *c = nullptr;
-    NqGetClassAttrs(NqCLID_IGES, NqIGESCA_Config, &c, NqTAG_END);
-    return c;
-}
-
-// Loads that leave the model where the file put it.
-void plain_import(CConfiguration *c)
-{
-    c->IGESScale = 0;
-    c->AutoScale = 0;
-    c->CenterModel = 0;
-    c->YAsUp = 0;
-    c->ImportScaleValue = 1.0;
-    c->ShowImportDialog = 0;
-    c->GroupByColor = 0;
-}
-
-// A host curve of the points (x, y, z, weight each) in `level`.
-NqOBJ *add_curve(NqOBJ *level, const std::vector<double> &points, int order, NqVECTOR colour = {1, 1, 1},
-                 const std::vector<double> &knots = {}, bool closed = false, NqCLID clid = NqCLID_NURBS)
-{
-    NqOBJ *c = (NqOBJ *)NqObjectCreate(clid, NqNUA_Count, NqIntToWord((int)points.size() / 4), NqNUA_Order,
-                                       NqIntToWord(order), NqNUA_Points, points.data(), NqNUA_Closed,
-                                       NqIntToWord(closed ? 1 : 0), knots.empty() ? NqTAG_IGNORE : NqNUA_Knots,
-                                       knots.data(), NqPRIMA_Color, &colour, NqTAG_END);
-    if (c && level) NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, c);
-    return c;
-}
-
-// The sections of a written file, its directory entries and the joined record of each.
-struct Written {
-    std::vector<std::string> S, G, D, P, T;
-    std::vector<CDirEntry> entries;
-    std::vector<std::string> records; // by entry, the P lines' data columns joined
-};
-
-Written parse(const std::string &path)
-{
-    Written w;
-    for (const std::string &line : igestest::split_lines(igestest::slurp(path), "\r\n")) {
-        if (line.size() != 80) continue;
-        switch (line[72]) {
-        case 'S': w.S.push_back(line); break;
-        case 'G': w.G.push_back(line); break;
-        case 'D': w.D.push_back(line); break;
-        case 'P': w.P.push_back(line); break;
-        case 'T': w.T.push_back(line); break;
-        default: break;
-        }
-    }
-    for (size_t i = 0; i + 1 < w.D.size(); i += 2) {
-        CDirEntry e;
-        e.Parse((w.D[i].substr(0, 72) + w.D[i + 1].substr(0, 72)).c_str(), (int)i + 1);
-        w.entries.push_back(e);
-        std::string record;
-        for (const std::string &p : w.P)
-            if (atoi(p.substr(64, 8).c_str()) == (int)i + 1) record += p.substr(0, 64);
-        record.erase(std::remove(record.begin(), record.end(), ' '), record.end());
-        w.records.push_back(record);
-    }
-    return w;
-}
-
-// The T line's counts are the last sequence numbers of their sections.
-void expect_counts(const Written &w)
-{
-    ASSERT_EQ(w.T.size(), 1u);
-    auto last = [](const std::vector<std::string> &s) { return s.empty() ? 0 : atoi(s.back().substr(73).c_str()); };
-    EXPECT_EQ(atoi(w.T[0].substr(1, 7).c_str()), last(w.S));
-    EXPECT_EQ(atoi(w.T[0].substr(9, 7).c_str()), last(w.G));
-    EXPECT_EQ(atoi(w.T[0].substr(17, 7).c_str()), last(w.D));
-    EXPECT_EQ(atoi(w.T[0].substr(25, 7).c_str()), last(w.P));
-    EXPECT_EQ(last(w.D), (int)w.D.size());
-    EXPECT_EQ(last(w.P), (int)w.P.size());
-}
-
-std::vector<double> numbers(const std::string &record)
-{
-    std::vector<double> out;
-    size_t at = 0;
-    while (at < record.size()) {
-        const size_t next = record.find_first_of(",;", at);
-        out.push_back(atof(record.substr(at, next - at).c_str()));
-        if (next == std::string::npos) break;
-        at = next + 1;
-    }
-    return out;
-}
-
-std::vector<int> types_of(const igesocct::ReadResult &r)
-{
-    std::vector<int> t;
-    for (const igesocct::Entity &e : r.entities) t.push_back(e.type);
-    return t;
-}
-
-// The box of the host curve's absolute points along its whole range.
-igesocct::Box curve_box(NqOBJ *curve)
-{
-    igesocct::Box b = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
-    for (int i = 0; i <= 2000; i++) {
-        NqVECTOR uvw = {i / 2000.0, 0, 0}, p = {0, 0, 0};
-        NqSendMsgA3(curve, NqPRIMM_EVALUATE, NqIntToWord(NqSPACE_ABSOLUTE), &uvw, &p);
-        const double v[3] = {p.r, p.s, p.t};
-        for (int k = 0; k < 3; k++) {
-            b.min[k] = std::min(b.min[k], v[k]);
-            b.max[k] = std::max(b.max[k], v[k]);
-        }
-    }
-    return b;
-}
-
 // ---- export ----
-
-class IgesExport : public IgesTest {
-  public:
-    void SetUp() override
-    {
-        IgesTest::SetUp();
-        scene = new Scene(app);
-        ASSERT_NE(options(), nullptr);
-    }
-    void TearDown() override
-    {
-        delete scene;
-        IgesTest::TearDown();
-    }
-    Written save(const std::string &name)
-    {
-        EXPECT_TRUE(scene->save(path(name)));
-        return parse(path(name));
-    }
-    Scene *scene = nullptr;
-};
 
 // A scene without exportable objects: the Start section's 12 lines, the Global lines, nothing in
 // the directory or parameters, and a T line that says so; the second reader takes the file.
@@ -434,157 +300,60 @@ TEST_F(IgesExport, TheScaleMovesPositionsToo)
     options()->Scale = 1.0;
 }
 
-// A level whose object makes no entity: its children are written in the level above it, as
-// independent entities, and none of them becomes part of the sibling that came before.
-TEST_F(IgesExport, TheChildrenOfAHollowLevelGoToTheParent)
+// A level is written as a group without back pointers (402 form 7) that lists its members'
+// numbers, the members marked dependent, when hierarchy is on; with it off no group is written
+// and nothing is dependent. Either way the second reader takes the file and the plug-in reads
+// its own file back into the three curves, two of them in the level's group.
+TEST_F(IgesExport, ALevelIsAGroupOfItsMembers)
 {
-    options()->Hierarchy = 1;
     add_curve(scene->level, {0, 0, 0, 1, 1, 0, 0, 1}, 2);
     NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Hollow", NqTAG_END);
     NqSendMsgA3(scene->level, NqPRIMM_INSERT, NULL, NULL, level);
     add_curve(level, {0, 1, 0, 1, 1, 1, 0, 1}, 2);
     add_curve(level, {0, 2, 0, 1, 1, 2, 0, 1}, 2);
-    const Written w = save("hollow.igs");
-    expect_counts(w);
-    ASSERT_EQ(w.entries.size(), 3u);
-    for (const CDirEntry &e : w.entries) EXPECT_EQ(e.GetStatus(2), 0);
-    const igesocct::ReadResult r = igesocct::Read(path("hollow.igs"));
-    EXPECT_TRUE(r.done);
-    EXPECT_EQ(r.shapes, 3);
-    // And the plug-in reads its own file back into three curves.
-    CConfiguration *c = options();
-    plain_import(c);
-    Scene other(app);
-    ASSERT_TRUE(other.load(path("hollow.igs")));
-    int curves = 0;
-    std::vector<NqOBJ *> todo;
-    for (int i = 0; i < NqObjectLayerCount(other.prims); i++) todo.push_back(NqObjectLayerGet(other.prims, i));
-    while (!todo.empty()) {
-        NqOBJ *o = todo.back();
-        todo.pop_back();
-        if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves++;
-        for (int i = 0; NqObjectIsOfKind(o, NqCLID_LEVEL); i++) {
-            NqOBJ *child = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
-            if (!child) break;
-            todo.push_back(child);
+    for (int hierarchy : {1, 0}) {
+        SCOPED_TRACE(hierarchy);
+        options()->Hierarchy = hierarchy;
+        const Written w = save("hollow.igs");
+        expect_counts(w);
+        ASSERT_EQ(w.entries.size(), hierarchy ? 4u : 3u);
+        for (size_t i = 0; i < 3; i++) EXPECT_EQ(w.entries[i].GetStatus(2), hierarchy && i > 0 ? 1 : 0) << i;
+        if (hierarchy) {
+            EXPECT_EQ(w.entries[3].GetEntity(), 402);
+            EXPECT_EQ(w.entries[3].GetForm(), 7);
+            EXPECT_EQ(w.entries[3].GetStatus(3), 3);
+            EXPECT_EQ(w.records[3], "402,2,3,5;");
         }
+        const igesocct::ReadResult r = igesocct::Read(path("hollow.igs"));
+        EXPECT_TRUE(r.done);
+        EXPECT_TRUE(r.failures.empty()) << r.failures.front();
+        EXPECT_EQ(types_of(r), hierarchy ? (std::vector<int>{126, 126, 126, 402}) : (std::vector<int>{126, 126, 126}));
+        CConfiguration *c = options();
+        plain_import(c);
+        Scene other(app);
+        ASSERT_TRUE(other.load(path("hollow.igs")));
+        int curves = 0, grouped = 0;
+        std::vector<std::pair<NqOBJ *, bool>> todo;
+        for (int i = 0; i < NqObjectLayerCount(other.prims); i++)
+            todo.push_back({NqObjectLayerGet(other.prims, i), false});
+        while (!todo.empty()) {
+            NqOBJ *o = todo.back().first;
+            const bool inside = todo.back().second;
+            todo.pop_back();
+            if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves++, grouped += inside;
+            const bool group = inside || IgesImport::name_of(o).rfind("Hollow", 0) == 0;
+            for (int i = 0; NqObjectIsOfKind(o, NqCLID_LEVEL); i++) {
+                NqOBJ *child = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+                if (!child) break;
+                todo.push_back({child, group});
+            }
+        }
+        EXPECT_EQ(curves, 3);
+        EXPECT_EQ(grouped, hierarchy ? 2 : 0);
     }
-    EXPECT_EQ(curves, 3);
 }
 
 // ---- import ----
-
-// One entity of a file built line by line.
-struct Ent {
-    int type;
-    std::string params;
-    int form = 0, status = 0, colour = 0, matrix = 0;
-    int owner = 0; // the DE number its P lines name (0: its own)
-};
-
-// The file: the Start and Global sections of the plug-in's writers, the entities' directory
-// entries and parameters, the T line; `cut` bytes taken off the end.
-void build(const std::string &name, const std::vector<Ent> &ents, size_t cut = 0)
-{
-    CConvertIGES c;
-    std::string bytes;
-    {
-        NqOBJ *f = IgesTest::open(name, "wb");
-        ASSERT_NE(f, nullptr);
-        nqiges::CFile file(f);
-        c.WriteStart(file, "built.igs");
-        c.WriteGlobal(file, "built.igs", 10.0);
-        int pd = 1;
-        std::vector<nqiges::CMyString> folded;
-        for (size_t i = 0; i < ents.size(); i++) {
-            folded.push_back(CConvertIGES::FixString(ents[i].params.c_str(), 64, ','));
-            CDirEntry e;
-            e.SetEntity(ents[i].type);
-            e.SetForm(ents[i].form);
-            e.SetStatus(ents[i].status, 0);
-            e.SetColor(ents[i].colour);
-            e.SetMatrix(ents[i].matrix);
-            e.SetPData(pd);
-            const int lines = (int)(folded.back().GetSize() / 64);
-            e.SetPCount(lines);
-            pd += lines;
-            e.Print(file, (int)i * 2 + 1);
-        }
-        int seq = 1;
-        for (size_t i = 0; i < ents.size(); i++)
-            seq = CConvertIGES::WriteParameters(file, folded[i].GetText(), folded[i].GetSize(),
-                                                ents[i].owner ? ents[i].owner : (int)i * 2 + 1, seq);
-        c.m_DCount = (int)ents.size() * 2;
-        c.m_PCount = seq - 1;
-        c.WriteTerminate(file);
-        NqObjectDelete(f);
-    }
-    if (cut) {
-        bytes = igestest::slurp(name);
-        igestest::spill(name, bytes.substr(0, bytes.size() - cut));
-    }
-}
-
-class IgesImport : public IgesExport {
-  public:
-    void SetUp() override
-    {
-        IgesExport::SetUp();
-        plain_import(options());
-    }
-    // The file read into the scene `s` by a converter of its own: its code.
-    int import(Scene &s, const std::string &name, CConvertIGES &c)
-    {
-        NqOBJ *f = IgesTest::open(path(name), "rb");
-        EXPECT_NE(f, nullptr);
-        if (!f) return -1;
-        const int code = c.Import(f, s.prims);
-        NqObjectDelete(f);
-        return code;
-    }
-    int import(const std::string &name, CConvertIGES &c) { return import(*scene, name, c); }
-    // Every curve of the scene's layer, in order.
-    static std::vector<NqOBJ *> curves(const Scene &s)
-    {
-        std::vector<NqOBJ *> out;
-        for (int i = 0; i < NqObjectLayerCount(s.prims); i++) walk(NqObjectLayerGet(s.prims, i), out);
-        return out;
-    }
-    std::vector<NqOBJ *> curves() const { return curves(*scene); }
-    static void walk(NqOBJ *o, std::vector<NqOBJ *> &out)
-    {
-        if (NqObjectIsOfKind(o, NqCLID_NURBS)) out.push_back(o);
-        if (!NqObjectIsOfKind(o, NqCLID_LEVEL)) return;
-        for (int i = 0;; i++) {
-            NqOBJ *child = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
-            if (!child) break;
-            walk(child, out);
-        }
-    }
-    // The absolute control points of a curve (x, y, z, weight).
-    static std::vector<double> points(NqOBJ *curve)
-    {
-        NqINT n = 0;
-        const NqFLOAT *p = nullptr;
-        NqGetAttrs(curve, NqNUA_Count, &n, NqNUA_Points, &p, NqTAG_END);
-        NqMATRIX m;
-        NqMxIdentity(m);
-        NqSendMsgA3(curve, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
-        std::vector<double> out;
-        for (int i = 0; i < n; i++) {
-            NqVECTOR v = {p[4 * i], p[4 * i + 1], p[4 * i + 2]};
-            NqMxFTransform(&v, m);
-            out.insert(out.end(), {v.r, v.s, v.t, p[4 * i + 3]});
-        }
-        return out;
-    }
-    static std::string name_of(NqOBJ *o)
-    {
-        const char *n = nullptr;
-        NqGetAttrs(o, NqRA_Name, &n, NqTAG_END);
-        return n ? n : "";
-    }
-};
 
 // The control points and weights an arc of `sweep` from angle `start` about (cx, cy) at radius
 // r is made of: the span ends on the circle, their middles at r / cos(s) with weight cos(s).
