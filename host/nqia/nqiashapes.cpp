@@ -389,8 +389,8 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
     // The analytic solids as the host's surfaces read them: a cylinder from its base at Center
     // along C; a cone from its apex at Center along C to its base; a cut cone and a hyperboloid as
     // the zone between two faces centred on the axis, the cut cone's Center its cone's apex, the
-    // hyperboloid's its waist (the smaller ring). Faces are framed by vectors (N along B, M along
-    // A). Two rings of one size make a cylinder, the limit of either zone.
+    // hyperboloid's its waist (the smaller ring). Faces are framed by vectors (N along A, M along
+    // B). Two rings of one size make a cylinder, the limit of either zone.
     const NqFLOAT k = r2 / r; // the top ring against the base ring
     const bool zone = kind == NqIACIRK_CUTCONE || extruded == 2;
     if ((zone && fabs(k - 1) <= kNoExtent) || (!zone && kind != NqIACIRK_CONE)) {
@@ -400,11 +400,11 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
         out->vec(NqCYLA_B, b);
         out->vec(NqCYLA_C, cv);
         out->vec(NqCYLA_P1, c);
-        out->vec(NqCYLA_N1, b);
-        out->vec(NqCYLA_M1, a);
+        out->vec(NqCYLA_N1, a);
+        out->vec(NqCYLA_M1, b);
         out->vec(NqCYLA_P2, top);
-        out->vec(NqCYLA_N2, b);
-        out->vec(NqCYLA_M2, a);
+        out->vec(NqCYLA_N2, a);
+        out->vec(NqCYLA_M2, b);
         return true;
     }
     NqVECTOR scaled_a, scaled_b;
@@ -424,11 +424,11 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
         out->vec(NqHYPA_B, waist_at_base ? b : scaled_b);
         out->vec(NqHYPA_C, axis);
         out->vec(NqHYPA_P1, c);
-        out->vec(NqHYPA_N1, b);
-        out->vec(NqHYPA_M1, a);
+        out->vec(NqHYPA_N1, a);
+        out->vec(NqHYPA_M1, b);
         out->vec(NqHYPA_P2, top);
-        out->vec(NqHYPA_N2, scaled_b);
-        out->vec(NqHYPA_M2, scaled_a);
+        out->vec(NqHYPA_N2, scaled_a);
+        out->vec(NqHYPA_M2, scaled_b);
         return true;
     }
     if (kind == NqIACIRK_CUTCONE) {
@@ -443,11 +443,11 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
         out->vec(NqCUTCONEA_B, b);
         out->vec(NqCUTCONEA_C, to_base);
         out->vec(NqCUTCONEA_P1, c);
-        out->vec(NqCUTCONEA_N1, b);
-        out->vec(NqCUTCONEA_M1, a);
+        out->vec(NqCUTCONEA_N1, a);
+        out->vec(NqCUTCONEA_M1, b);
         out->vec(NqCUTCONEA_P2, top);
-        out->vec(NqCUTCONEA_N2, scaled_b);
-        out->vec(NqCUTCONEA_M2, scaled_a);
+        out->vec(NqCUTCONEA_N2, scaled_a);
+        out->vec(NqCUTCONEA_M2, scaled_b);
         return true;
     }
     NqVECTOR down; // the cone, from its apex at the top
@@ -458,8 +458,8 @@ bool circle_shape(NqOBJ *ia, const std::vector<NqVECTOR> &p, Shape *out, const c
     out->vec(NqCONEA_B, b);
     out->vec(NqCONEA_C, down);
     out->vec(NqCONEA_P, c);
-    out->vec(NqCONEA_N, b);
-    out->vec(NqCONEA_M, a);
+    out->vec(NqCONEA_N, a);
+    out->vec(NqCONEA_M, b);
     return true;
 }
 

@@ -258,7 +258,7 @@ const MakeRow makes[] = {
     {1834, kRoundSolid, NqCLID_CYLINDER,
      [](NqOBJ *o) {
          expect_vecs(o, {NqCYLA_Center, NqCYLA_A, NqCYLA_B, NqCYLA_C, NqCYLA_P1, NqCYLA_P2, NqCYLA_N2},
-                     {O, X, Z, Y, O, Y, Z});
+                     {O, X, Z, Y, O, Y, X});
      }},
     {1831, kRoundSolid, NqCLID_CONE,
      [](NqOBJ *o) {
@@ -271,7 +271,7 @@ const MakeRow makes[] = {
          expect_vecs(
              o,
              {NqCUTCONEA_Center, NqCUTCONEA_A, NqCUTCONEA_B, NqCUTCONEA_C, NqCUTCONEA_P1, NqCUTCONEA_P2, NqCUTCONEA_N2},
-             {{0, 2, 0}, X, Z, {0, -2, 0}, O, Y, {0, 0, -0.5}});
+             {{0, 2, 0}, X, Z, {0, -2, 0}, O, Y, {0.5, 0, 0}});
      }},
     {1838, kRound, NqCLID_ELLIPSE,
      [](NqOBJ *o) {
@@ -297,7 +297,7 @@ const MakeRow makes[] = {
          // The waist is the smaller ring at the top; the base ring, twice as wide, lies sqrt(3) C
          // below it.
          expect_vecs(o, {NqHYPA_Center, NqHYPA_A, NqHYPA_B, NqHYPA_C, NqHYPA_P1, NqHYPA_P2, NqHYPA_N2},
-                     {Y, {0.5, 0, 0}, {0, 0, -0.5}, {0, 1 / sqrt(3.0), 0}, O, Y, {0, 0, -0.5}});
+                     {Y, {0.5, 0, 0}, {0, 0, -0.5}, {0, 1 / sqrt(3.0), 0}, O, Y, {0.5, 0, 0}});
      }},
 };
 
