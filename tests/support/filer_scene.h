@@ -78,6 +78,18 @@ struct FilerScene {
         return obj;
     }
 
+    // A save in the format named `format`, a load in whichever format takes the file.
+    bool save_as(const std::string &file, const char *format)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(saver(format)),
+                         NqTAG_END) != NULL;
+    }
+    bool load(const std::string &file, bool replace = false)
+    {
+        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace,
+                         NqIntToWord(replace ? 1 : 0), NqTAG_END) != NULL;
+    }
+
     // The position of the format named `name` among the filer's savers, -1 for none.
     NqINT saver(const char *name) const
     {

@@ -22,17 +22,12 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqfile.h"
 #include "plugins/io/iges/nqiges.h"
+#include "support/filer_scene.h"
 #include "support/host_classes.h"
 
 namespace igestest {
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using nqtest::slurp;
 
 inline void spill(const std::string &path, const std::string &bytes)
 {
@@ -58,48 +53,13 @@ inline std::vector<std::string> split_lines(const std::string &text, const std::
 }
 
 // A scene as nqhost makes it: a primitive layer showing the scene level, a filer on it.
-struct Scene {
-    NqOBJ *prims = nullptr, *layer = nullptr, *level = nullptr, *list = nullptr, *root = nullptr, *filer = nullptr;
+struct Scene : nqtest::FilerScene {
     NqAPP *app;
-    explicit Scene(NqAPP *a) : app(a)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    ~Scene()
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
+    explicit Scene(NqAPP *a) : FilerScene(a), app(a) {}
+    ~Scene() { release(app); }
     // The position of the IGES format among the filer's savers, -1 when it is not there.
-    NqINT iges_format() const
-    {
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && !strcmp(n->name, NqIGES_FORMATNAME)) return at;
-        return -1;
-    }
-    bool save(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(iges_format()),
-                         NqTAG_END) != NULL;
-    }
-    bool load(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
-    }
+    NqINT iges_format() const { return saver(NqIGES_FORMATNAME); }
+    bool save(const std::string &file) { return save_as(file, NqIGES_FORMATNAME); }
 };
 
 // The host as nqhost runs it, with the plug-in initialised.

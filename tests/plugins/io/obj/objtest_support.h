@@ -55,11 +55,7 @@ struct Scene : nqtest::FilerScene {
     using FilerScene::FilerScene;
     // The position of the OBJ format in the filer's savers.
     NqINT obj_format() const { return saver("OBJ"); }
-    bool save(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(obj_format()),
-                         NqTAG_END) != NULL;
-    }
+    bool save(const std::string &file) { return save_as(file, "OBJ"); }
 };
 
 class ObjTest : public HostClassesFixture {

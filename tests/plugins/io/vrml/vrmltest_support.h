@@ -25,76 +25,22 @@
 #include "nqsystem/nqsystem.h"
 #include "plugins/io/vrml/nqvrml.h"
 #include "plugins/io/vrml/vrmlconvert.h"
+#include "support/filer_scene.h"
 #include "support/host_classes.h"
 #include "vrml97/vrml97.h"
 
 namespace vrmltest {
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using nqtest::slurp;
 
 inline void write_file(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
 // A scene as nqhost makes it: the layer list's current layer with its primitive layer showing the
 // scene level, a material layer and an animator, and a filer on them.
-struct Scene {
-    NqOBJ *prims = nullptr, *materials = nullptr, *animator = nullptr, *layer = nullptr, *level = nullptr;
-    NqOBJ *list = nullptr, *root = nullptr, *filer = nullptr;
-    explicit Scene(NqAPP *app)
-    {
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-        animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_Materials, materials, NqLAYA_Animator,
-                                        animator, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqFIRA_Materials,
-                                        materials, NqTAG_END);
-    }
-    void release(NqAPP *app)
-    {
-        if (NqAppGetRoot(app) == root) NqAppSetRoot(app, NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-        NqObjectDelete(materials);
-        NqObjectDelete(animator);
-    }
-    NqOBJ *add(NqOBJ *obj, NqOBJ *parent = nullptr)
-    {
-        NqSendMsgA3(parent ? parent : level, NqLEVM_ADDTAIL, NULL, NULL, obj);
-        return obj;
-    }
-    NqINT format() const
-    {
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && !strcmp(n->name, NqVRML_FORMATNAME)) return at;
-        return -1;
-    }
-    bool save(const std::string &file)
-    {
-        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(format()),
-                         NqTAG_END) != NULL;
-    }
-    bool load(const std::string &file, bool replace = false)
-    {
-        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace,
-                         NqIntToWord(replace ? 1 : 0), NqTAG_END) != NULL;
-    }
+struct Scene : nqtest::FilerScene {
+    explicit Scene(NqAPP *app) : FilerScene(app, {true, false, false, true}) {}
+    NqINT format() const { return saver(NqVRML_FORMATNAME); }
+    bool save(const std::string &file) { return save_as(file, NqVRML_FORMATNAME); }
     // The scene level's children.
     std::vector<NqOBJ *> top() const
     {
