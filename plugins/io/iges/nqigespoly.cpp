@@ -312,10 +312,7 @@ void CSDS::MakeParameters()
 {
     if (!m_Object) return;
     if (m_CLID == NqCLID_TRISET) {
-        if (m_Mode == 2)
-            MakeTrisetMeshParameters();
-        else
-            MakeTrisetPathParameters();
+        MakeTrisetParameters(m_Mode == 2);
     } else if (m_CLID == NqCLID_SUBDIVISION) {
         if (m_Mode == 2)
             MakeSDSMeshParameters();
@@ -346,7 +343,8 @@ void CSDS::AddTriangles(const NqVECTOR *points, int pointCount, const NqTRISETFA
     }
 }
 
-void CSDS::MakeTrisetPathParameters()
+// A triangle set's faces as closed paths, or as patches.
+void CSDS::MakeTrisetParameters(bool patches)
 {
     const char *name = ReadLook();
     NqINT pc = 0, fc = 0;
@@ -354,18 +352,7 @@ void CSDS::MakeTrisetPathParameters()
     const NqTRISETFACE *faces = nullptr;
     NqGetAttrs(m_Object, NqTRISA_PointCount, &pc, NqTRISA_Points, &points, NqTRISA_FaceCount, &fc, NqTRISA_Faces,
                &faces, NqTAG_END);
-    AddTriangles(points, pc, faces, fc, false, name);
-}
-
-void CSDS::MakeTrisetMeshParameters()
-{
-    const char *name = ReadLook();
-    NqINT pc = 0, fc = 0;
-    const NqVECTOR *points = nullptr;
-    const NqTRISETFACE *faces = nullptr;
-    NqGetAttrs(m_Object, NqTRISA_PointCount, &pc, NqTRISA_Points, &points, NqTRISA_FaceCount, &fc, NqTRISA_Faces,
-               &faces, NqTAG_END);
-    AddTriangles(points, pc, faces, fc, true, name);
+    AddTriangles(points, pc, faces, fc, patches, name);
 }
 
 void CSDS::MakeSDSPathParameters()

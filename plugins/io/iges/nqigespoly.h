@@ -101,8 +101,7 @@ class CSDS : public CPathEntity {
         int matrix = 0;
         std::vector<NqVECTOR> points;
     };
-    void MakeTrisetPathParameters();
-    void MakeTrisetMeshParameters();
+    void MakeTrisetParameters(bool patches);
     void MakeSDSPathParameters();
     void MakeSDSMeshParameters();
     // One path record per triangle of the points and faces (normals negated into IGES
