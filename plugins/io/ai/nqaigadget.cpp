@@ -14,6 +14,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
+#include "oops/nqpackedgadget.h"
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -87,14 +88,6 @@ NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
     return model;
 }
 
-void follow_model(NqOBJ *obj, GadgetData *d, NqOBJ *model)
-{
-    if (model == d->model) return;
-    if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
-    d->model = model;
-    if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), NULL, obj);
-}
-
 // The pick of a tab: only its page is laid out, and the window fits it.
 int ImportTabbedhook(NqOBJ *window, NqOBJ *tab, void *, NqINT index)
 {
@@ -109,90 +102,15 @@ int ImportTabbedhook(NqOBJ *window, NqOBJ *tab, void *, NqINT index)
 
 // ---- the table: the place is the main packer's, the look goes to the tab widget ----
 
-template <NqINT TAG>
-int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqSetAttrs(packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int super_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqTAG one[] = {{TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-    return 1;
-}
-template <NqINT TAG>
-NqAttr placed(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, packer_set<TAG>).hidden();
-}
-template <NqINT TAG>
-NqAttr measured(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, super_set<TAG>).hidden();
-}
-
-int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g(cl, obj);
-    NqOBJ *window = (NqOBJ *)given->value;
-    if (window == d->window) return 0;
-    d->window = window;
-    if (d->created && d->tab) NqSetAttrs(d->tab, NqWGA_Parent, window, NqTAG_END);
-    return 1;
-}
-int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g(cl, obj);
-    if (d->created) follow_model(obj, d, (NqOBJ *)given->value);
-    return 1;
-}
-template <NqINT TAG>
-NqINT &flag_of(GadgetData *d)
-{
-    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
-}
-template <NqINT TAG>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = flag_of<TAG>(g(cl, obj));
-    return 1;
-}
-template <NqINT TAG>
-int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    GadgetData *d = g(cl, obj);
-    flag_of<TAG>(d) = *(const NqINT *)v ? 1 : 0;
-    if (d->tab) NqSetAttrs(d->tab, TAG, NqIntToWord(flag_of<TAG>(d)), NqTAG_END);
-    return 1;
-}
-int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
-
-const NqTAGNAME gadget_attrs[] = {
-    placed<NqWGA_Left>("Left"),
-    placed<NqWGA_Top>("Top"),
-    placed<NqWGA_Width>("Width"),
-    placed<NqWGA_Height>("Height"),
-    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, packer_get<NqWGA_Visible>, packer_set<NqWGA_Visible>).hidden(),
-    measured<NqWGA_MinWidth>("MinWidth"),
-    measured<NqWGA_MinHeight>("MinHeight"),
-    measured<NqWGA_AlignX>("AlignX"),
-    measured<NqWGA_AlignY>("AlignY"),
-    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
-    NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
-    NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
-    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>).hidden(),
-    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>).hidden(),
-    NqTAGNAME{},
+struct Look : nqpacked::Plain<Look> {
+    using Data = GadgetData;
+    template <class F>
+    static void widgets(Data *d, F f)
+    {
+        if (d->tab) f(d->tab);
+    }
 };
-const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "AI import gadget", nullptr, nullptr, nullptr};
+const NqATTRCLASS gadget_class = {nqpacked::Rows<Look>::table, nullptr, "AI import gadget", nullptr, nullptr, nullptr};
 
 // ---- the widgets ----
 
@@ -329,7 +247,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *given)
     }
     d->created = 1;
     ImportTabbedhook(window, d->tab, NULL, 0);
-    follow_model(o, d, model_of(cl, o));
+    nqpacked::follow_model(o, d, model_of(cl, o));
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
     return o;
 }
@@ -340,7 +258,7 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     for (int i = 0; i < kRows; i++) deleteMapping(d->widgets[i], obj, rows[i].method);
     deleteMapping(d->tab, obj, NqAIGM_TAB);
     if (d->tab) NqSetAttrs(d->tab, NqWGA_UserData, NULL, NqTAG_END);
-    follow_model(obj, d, NULL);
+    nqpacked::follow_model(obj, d, NULL);
     if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
     d->packer = NULL;
     d->tab = NULL;
@@ -371,7 +289,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqAIGM_TAB: return update(cl, obj);
     case NqRM_UNREF:
         if (p3 && p3 == model_of(cl, obj)) {
-            follow_model(obj, g(cl, obj), NULL);
+            nqpacked::follow_model(obj, g(cl, obj), NULL);
             NqTAG none[] = {{NqWGA_Model, NULL}, {NqTAG_END, NULL}};
             NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, none);
         }

@@ -13,6 +13,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmodel.h"
+#include "oops/nqpackedgadget.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -101,113 +102,31 @@ NqOBJ *model_of(NqCLASS *cl, NqOBJ *obj)
     return model;
 }
 
-void follow_model(NqOBJ *obj, GadgetData *d, NqOBJ *model)
-{
-    if (model == d->model) return;
-    if (d->model) NqSendMsgA3(d->model, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
-    d->model = model;
-    if (model) NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF), NULL, obj);
-}
-
 // Phong shading is an option of subdivision surfaces from class version 15 on.
 bool phong_known() { return nqdem::subdiv_version() >= 15; }
 
 // ---- the table: the place is the outer packer's, the look goes to every widget ----
 
-template <NqINT TAG>
-int packer_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqGetAttrs(packer, TAG, v, NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int packer_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    if (NqOBJ *packer = g(cl, obj)->packer) NqSetAttrs(packer, TAG, NqIntToWord(*(const NqINT *)v), NqTAG_END);
-    return 1;
-}
-template <NqINT TAG>
-int super_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    NqTAG one[] = {{TAG, NqIntToWord(*(const NqINT *)v)}, {NqTAG_END, NULL}};
-    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
-    return 1;
-}
-template <NqINT TAG>
-NqAttr placed(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, packer_set<TAG>).hidden();
-}
-template <NqINT TAG>
-NqAttr measured(const char *name)
-{
-    return NqAccess(name, TAG, NqTID_INTEGER, packer_get<TAG>, super_set<TAG>).hidden();
-}
-
-int parent_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g(cl, obj);
-    NqOBJ *window = (NqOBJ *)given->value;
-    if (window == d->window) return 0;
-    d->window = window;
-    if (!d->created) return 1;
-    for (NqOBJ *w : d->widgets)
-        if (w) NqSetAttrs(w, NqWGA_Parent, window, NqTAG_END);
-    return 1;
-}
-int model_before(NqCLASS *cl, NqOBJ *obj, const NqTAG *given)
-{
-    GadgetData *d = g(cl, obj);
-    if (d->created) follow_model(obj, d, (NqOBJ *)given->value);
-    return 1;
-}
-
 // Disabled and Conflict go to all twelve widgets; the Phong box stays disabled while the
 // surfaces have no such option.
-template <NqINT TAG>
-NqINT &flag_of(GadgetData *d)
-{
-    return TAG == NqGA_Disabled ? d->disabled : d->conflict;
-}
-template <NqINT TAG>
-int flag_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqINT *)v = flag_of<TAG>(g(cl, obj));
-    return 1;
-}
-template <NqINT TAG>
-int flag_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    GadgetData *d = g(cl, obj);
-    const NqINT on = *(const NqINT *)v ? 1 : 0;
-    flag_of<TAG>(d) = on;
-    for (int i = 0; i < kRows; i++) {
-        if (!d->widgets[i]) continue;
-        const NqINT value = TAG == NqGA_Disabled && i == W_PHONG && !phong_known() ? 1 : on;
-        NqSetAttrs(d->widgets[i], TAG, NqIntToWord(value), NqTAG_END);
+struct Frame : nqpacked::Plain<Frame> {
+    using Data = GadgetData;
+    template <class F>
+    static void widgets(Data *d, F f)
+    {
+        for (NqOBJ *w : d->widgets)
+            if (w) f(w);
     }
-    return 1;
-}
-int ignored(NqCLASS *, NqOBJ *, const NqTAG *) { return 0; }
-
-const NqTAGNAME gadget_attrs[] = {
-    placed<NqWGA_Left>("Left"),
-    placed<NqWGA_Top>("Top"),
-    placed<NqWGA_Width>("Width"),
-    placed<NqWGA_Height>("Height"),
-    NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, packer_get<NqWGA_Visible>, packer_set<NqWGA_Visible>).hidden(),
-    measured<NqWGA_MinWidth>("MinWidth"),
-    measured<NqWGA_MinHeight>("MinHeight"),
-    measured<NqWGA_AlignX>("AlignX"),
-    measured<NqWGA_AlignY>("AlignY"),
-    NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, parent_before).hidden(),
-    NqFollowed("Model", NqWGA_Model, NqTID_OBJECT, model_before).hidden(),
-    NqFollowed("Text", NqGA_Text, NqTID_STRING, ignored).hidden(),
-    NqAccess("Disabled", NqGA_Disabled, NqTID_BOOLEAN, flag_get<NqGA_Disabled>, flag_set<NqGA_Disabled>).hidden(),
-    NqAccess("Conflict", NqGA_Conflict, NqTID_BOOLEAN, flag_get<NqGA_Conflict>, flag_set<NqGA_Conflict>).hidden(),
-    NqTAGNAME{},
+    template <class F>
+    static void flagged(Data *d, F f)
+    {
+        widgets(d, f);
+        if (d->widgets[W_PHONG] && !phong_known())
+            NqSetAttrs(d->widgets[W_PHONG], NqGA_Disabled, NqIntToWord(1), NqTAG_END);
+    }
 };
-const NqATTRCLASS gadget_class = {gadget_attrs, nullptr, "USGS DEM import gadget", nullptr, nullptr, nullptr};
+const NqATTRCLASS gadget_class = {
+    nqpacked::Rows<Frame>::table, nullptr, "USGS DEM import gadget", nullptr, nullptr, nullptr};
 
 // ---- the widgets ----
 
@@ -339,7 +258,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *given)
         return NULL;
     }
     d->created = 1;
-    follow_model(o, d, model_of(cl, o));
+    nqpacked::follow_model(o, d, model_of(cl, o));
     NqINT realized = 0;
     NqGetAttrs(window, NqWGA_Realized, &realized, NqTAG_END);
     if (realized) NqSendMsgA3(d->packer, NqWGM_REALIZE, NULL, NULL, NULL);
@@ -353,7 +272,7 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     GadgetData *d = g(cl, obj);
     for (int i = 0; i < kRows; i++)
         if (rows[i].method) deleteMapping(d->widgets[i], obj, rows[i].method);
-    follow_model(obj, d, NULL);
+    nqpacked::follow_model(obj, d, NULL);
     if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
     d->packer = NULL;
     for (NqOBJ *&w : d->widgets) w = NULL;
