@@ -142,6 +142,30 @@ NqAttr flag(const char *name)
     return NqAccess(name, TAG, NqTID_BOOLEAN, flag_get<Frame, TAG>, flag_set<Frame, TAG>).hidden();
 }
 
+// What every such gadget answers alike. A copy is a gadget of its own in the same window,
+// showing `model`; a refresh is its packer's.
+template <class Frame>
+void *copy_of(NqCLASS *cl, NqOBJ *obj, NqOBJ *model)
+{
+    return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, data_of<Frame>(cl, obj)->window, NqWGA_Model, model,
+                          NqTAG_END);
+}
+template <class Frame>
+void *refresh_packer(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *packer = data_of<Frame>(cl, obj)->packer;
+    return packer ? NqSendMsgA3(packer, NqWGM_REFRESH, p1, p2, p3) : NULL;
+}
+// The end of its deletion: the model no longer followed, the packer let go (its widgets go with
+// it; the caller forgets the ones it kept).
+template <class Frame>
+void let_go(NqOBJ *obj, typename Frame::Data *d)
+{
+    follow_model(obj, d, NULL);
+    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
+    d->packer = NULL;
+}
+
 // The whole table of such a gadget.
 template <class Frame>
 struct Rows {

@@ -253,9 +253,7 @@ void *destroy(const GadgetDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2,
         if (d->widgets[i] && def.rows[i].kind != WK_TEXT)
             NqSendMsg(d->widgets[i], NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                       NqIntToWord(def.rows[i].method), NqTAG_END);
-    follow_model(obj, d, NULL);
-    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
-    d->packer = NULL;
+    nqpacked::let_go<Frame>(obj, d);
     d->tabbed = NULL;
     for (NqOBJ *&p : d->pages) p = NULL;
     for (NqOBJ *&p : d->frames) p = NULL;
@@ -293,11 +291,7 @@ void *gadget_dispatch(const GadgetDef &def, NqCLASS *cl, NqOBJ *obj, int method,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_COPY: {
-        // A copy is a gadget of its own in the same window, showing the same model.
-        GadgetData *d = g_data(cl, obj);
-        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, d->model, NqTAG_END);
-    }
+    case NqRM_COPY: return nqpacked::copy_of<Frame>(cl, obj, g_data(cl, obj)->model);
     case NqRM_DELETE: return destroy(def, cl, obj, p1, p2, p3);
     case NqRM_UPDATE: return refresh(def, g_data(cl, obj));
     case NqRM_UNREF: {
@@ -305,10 +299,7 @@ void *gadget_dispatch(const GadgetDef &def, NqCLASS *cl, NqOBJ *obj, int method,
         if (p3 && (NqOBJ *)p3 == d->model) NqSetAttrs(obj, NqWGA_Model, NULL, NqTAG_END);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqWGM_REFRESH: {
-        NqOBJ *packer = g_data(cl, obj)->packer;
-        return packer ? NqSendMsgA3(packer, method, p1, p2, p3) : NULL;
-    }
+    case NqWGM_REFRESH: return nqpacked::refresh_packer<Frame>(cl, obj, p1, p2, p3);
     default:
         if (method >= def.first_method && method <= def.last_method) {
             for (int i = 0; i < def.count; i++)

@@ -133,9 +133,8 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (d->cycle)
         NqSendMsg(d->cycle, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                   NqIntToWord(NQMD5CONVGM_SETMODE), NqTAG_END);
-    follow_model(obj, d, NULL);
-    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
-    d->packer = d->cycle = d->text = NULL;
+    nqpacked::let_go<Frame>(obj, d);
+    d->cycle = d->text = NULL;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
@@ -144,12 +143,7 @@ void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     void *answer;
     switch (method) {
     case NqRM_CREATE: return create(cl, obj, p1, p2, p3);
-    case NqRM_COPY: {
-        // A copy is a gadget of its own in the same window, showing the same model.
-        GadgetData *d = g_data(cl, obj);
-        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, model_of(cl, obj),
-                              NqTAG_END);
-    }
+    case NqRM_COPY: return nqpacked::copy_of<Frame>(cl, obj, model_of(cl, obj));
     case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
     case NqRM_UPDATE: return update(cl, obj, NqWordToInt(p3));
     case NqRM_UNREF:
@@ -158,10 +152,7 @@ void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqSendMsgA3(obj, NqRM_SET, NULL, NULL, none);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqWGM_REFRESH: {
-        NqOBJ *packer = g_data(cl, obj)->packer;
-        return packer ? NqSendMsgA3(packer, method, NULL, NULL, p3) : NULL;
-    }
+    case NqWGM_REFRESH: return nqpacked::refresh_packer<Frame>(cl, obj, NULL, NULL, p3);
     case NQMD5CONVGM_SETMODE:
         if ((NqOBJ *)cl != obj) return set_mode(cl, obj, NqWordToInt(p1), p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -265,9 +265,7 @@ void *destroy(const GadgetDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2,
 {
     GadgetData *d = g_data(cl, obj);
     for (int i = 0; i < def.count; i++) deleteMapping(d->widgets[i], obj, def.rows[i].method);
-    follow_model(obj, d, NULL);
-    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
-    d->packer = NULL;
+    nqpacked::let_go<Frame>(obj, d);
     for (NqOBJ *&p : d->packers) p = NULL;
     for (NqOBJ *&w : d->widgets) w = NULL;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
@@ -280,18 +278,10 @@ void *gadget_dispatch(const GadgetDef &def, NqCLASS *cl, NqOBJ *obj, int method,
     void *answer;
     switch (method) {
     case NqRM_CREATE: return create(def, cl, obj, p1, p2, p3);
-    case NqRM_COPY: {
-        // A copy is a gadget of its own in the same window, showing the same model.
-        GadgetData *d = g_data(cl, obj);
-        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, model_of(cl, obj),
-                              NqTAG_END);
-    }
+    case NqRM_COPY: return nqpacked::copy_of<Frame>(cl, obj, model_of(cl, obj));
     case NqRM_DELETE: return destroy(def, cl, obj, p1, p2, p3);
     case NqRM_UPDATE: return update(def, cl, obj, NqWordToInt(p3));
-    case NqWGM_REFRESH: {
-        NqOBJ *packer = g_data(cl, obj)->packer;
-        return packer ? NqSendMsgA3(packer, method, NULL, NULL, p3) : NULL;
-    }
+    case NqWGM_REFRESH: return nqpacked::refresh_packer<Frame>(cl, obj, NULL, NULL, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(def.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

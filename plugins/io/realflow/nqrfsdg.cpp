@@ -150,9 +150,7 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         if (d->widgets[i] && rows[i].method)
             NqSendMsg(d->widgets[i], NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
                       NqIntToWord(rows[i].method), NqTAG_END);
-    follow_model(obj, d, NULL);
-    if (d->packer) NqSendMsgA3(d->packer, NqRM_UNREF, NULL, NULL, NULL);
-    d->packer = NULL;
+    nqpacked::let_go<Frame>(obj, d);
     for (NqOBJ *&w : d->widgets) w = NULL;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
@@ -169,17 +167,10 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_COPY: {
-        SdgData *d = g(cl, obj);
-        return NqObjectCreate(((NqOBJECT *)obj)->clid, NqWGA_Parent, d->window, NqWGA_Model, model_of(cl, obj),
-                              NqTAG_END);
-    }
+    case NqRM_COPY: return nqpacked::copy_of<Frame>(cl, obj, model_of(cl, obj));
     case NqRM_DELETE: return destroy(cl, obj, p1, p2, p3);
     case NqRM_UPDATE: return update(cl, obj, NqWordToInt(p3));
-    case NqWGM_REFRESH: {
-        NqOBJ *packer = g(cl, obj)->packer;
-        return packer ? NqSendMsgA3(packer, method, NULL, NULL, p3) : NULL;
-    }
+    case NqWGM_REFRESH: return nqpacked::refresh_packer<Frame>(cl, obj, NULL, NULL, p3);
     default: break;
     }
     for (const Row &r : rows)
