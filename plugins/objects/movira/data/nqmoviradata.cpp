@@ -1,13 +1,11 @@
-// nqmoviradata: writes the physics plug-in's data files under an application home, where the
-// plug-in looks for them with NqAppConfigFileName:
+// nqmoviradata: writes the physics plug-in's data files (the table data_files) under an
+// application home, where the plug-in finds them with NqAppConfigFileName:
 //
 //   nqmoviradata HOME
 //
-//   HOME/movira/symbols/vector_symbol.nqd  the arrow a vector probe shows, one unit along X and
-//                                          0.02 thick, its level carrying the symbol tag
-//   HOME/movira/symbols/panel_template     the empty panel window a Controls object copies
-//
-// Exit status 0 when every file was written.
+// The build runs it with its own folder as HOME, the home nqhost and the tests run with; a new
+// file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
+// every file was written.
 #include <stdio.h>
 #include <string>
 
@@ -78,7 +76,16 @@ bool write_panel(const std::string &path)
     return saved;
 }
 
-const char *const symbols = "movira/symbols";
+bool write_arrow(const std::string &path) { return write_scene(arrow(), path); }
+
+// Each data file: its folder under the home, its name, and what writes it.
+const struct DataFile {
+    const char *dir, *name;
+    bool (*write)(const std::string &path);
+} data_files[] = {
+    {"movira/symbols", "vector_symbol.nqd", write_arrow},
+    {ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME, write_panel},
+};
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)
 {
@@ -103,23 +110,15 @@ int main(int argc, char **argv)
         return 1;
     }
     NqAppSetHome(app, argv[1], NULL);
-    // An existing folder answers false: a missing one shows as the files' failure below.
-    const std::string folder = file_in(app, symbols, NULL);
-    NqSendClassMsgA3(NqCLID_FILE, NqFCM_MAKEDIR, NULL, NULL, (void *)folder.c_str());
-    struct Output {
-        std::string path;
-        bool written;
-    } outputs[] = {
-        {file_in(app, symbols, "vector_symbol.nqd"), false},
-        {file_in(app, ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME), false},
-    };
-    outputs[0].written = write_scene(arrow(), outputs[0].path);
-    outputs[1].written = write_panel(outputs[1].path);
     int status = 0;
-    for (const Output &o : outputs)
-        if (!o.written) {
-            fprintf(stderr, "nqmoviradata: %s could not be written\n", o.path.c_str());
+    for (const DataFile &f : data_files) {
+        // An existing folder answers false: a missing one shows as the file's failure.
+        NqSendClassMsgA3(NqCLID_FILE, NqFCM_MAKEDIR, NULL, NULL, (void *)file_in(app, f.dir, NULL).c_str());
+        const std::string path = file_in(app, f.dir, f.name);
+        if (!f.write(path)) {
+            fprintf(stderr, "nqmoviradata: %s could not be written\n", path.c_str());
             status = 1;
         }
+    }
     return status;
 }
