@@ -17,6 +17,9 @@
 
 namespace chrono {
 
+class ChObj;
+class ChLink;
+
 // An owning list of records: the list frees its records when it is killed or goes.
 template <class T>
 class ChList {
@@ -94,9 +97,23 @@ const NqJsClassDef *achjs_Vector();   // a ChVector<double>
 const NqJsClassDef *achjs_Matrix();   // a ChMatrix<double>
 const NqJsClassDef *achjs_Geometry(); // a ChExternalObject
 const NqJsClassDef *achjs_PSystem();  // a ChSystem
-const NqJsClassDef *achjs_int();      // an integral number
-const NqJsClassDef *achjs_string();   // a string
-const NqJsClassDef *achjs_double();   // any number
+// Values: a ChQuaternion<double> (e0 .. e3; new Quaternion(e0, e1, e2, e3)), a ChCoordsys<double>
+// (pos, rot; made by the library only).
+const NqJsClassDef *achjs_Quaternion();
+const NqJsClassDef *achjs_Coordsys();
+// The physics objects, made with chjs_from_object: a ChBody (name, identifier, p, cog, mass,
+// fixed), a ChMarker (name, identifier, p: its absolute frame), a ChLink (name, identifier,
+// react_force), a ChForce (name, identifier, force, point). Their properties are read only and
+// answer copies.
+const NqJsClassDef *achjs_RBody();
+const NqJsClassDef *achjs_Marker();
+const NqJsClassDef *achjs_Link();
+const NqJsClassDef *achjs_Force();
+// The script class of a link (every link is a Link here); NULL for no link.
+const NqJsClassDef *chjs_cast_link(const ChLink *link);
+const NqJsClassDef *achjs_int();    // an integral number
+const NqJsClassDef *achjs_string(); // a string
+const NqJsClassDef *achjs_double(); // any number
 
 // Defines the library's classes in the realm (the classes live on its global object). 1 on
 // success.
@@ -116,6 +133,9 @@ NqJsVal chjs_from_data(NqJsRealm *cx, void *data, const NqJsClassDef *cls);
 // A new script object that owns the data: del frees it when the object goes (NULL: the
 // library class's own deleter; for a class of another owner it must be given).
 NqJsVal chjs_from_dataNEW(NqJsRealm *cx, void *data, const NqJsClassDef *cls, void (*del)(void *) = nullptr);
+// A new script object of one of the physics classes on `obj`, holding a reference of it until the
+// script object goes, so a script that keeps it never reaches a deleted object.
+NqJsVal chjs_from_object(NqJsRealm *cx, ChObj *obj, const NqJsClassDef *cls);
 NqJsVal chjs_from_bool(NqJsRealm *cx, bool b);
 NqJsVal chjs_from_int(NqJsRealm *cx, int i);
 NqJsVal chjs_from_double(NqJsRealm *cx, double d);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "chrono/chglobals.h"
+#include "chrono/chlinks.h"
 #include "chrono/chlog.h"
 #include "chrono/chmath.h"
 #include "chrono/chobjects.h"
@@ -156,10 +157,201 @@ const NqJsClassDef matrix_class = {"Matrix",          matrix_new,       2, matri
                                    chjs_finalize_box, matrix_properties};
 
 // ---- Geometry and PSystem: made by native code only ----
-int refuse_new(NqJsRealm *cx, NqJsCall *) { return fail(cx, "Objects of this class are made by the application"); }
+int refuse_new(NqJsRealm *cx, NqJsCall *);
 
 const NqJsClassDef geometry_class = {"Geometry", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, nullptr};
 const NqJsClassDef psystem_class = {"PSystem", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, nullptr};
+
+// ---- Quaternion and Coordsys: values, owned by their script objects ----
+ChQuaternion<double> *quaternion_of(NqJsRealm *cx, NqJsVal v)
+{
+    return static_cast<ChQuaternion<double> *>(chjs_to_data(cx, v, achjs_Quaternion()));
+}
+
+int quaternion_new(NqJsRealm *cx, NqJsCall *call)
+{
+    double e[4] = {1, 0, 0, 0};
+    if (!NqJsConvertArguments(cx, call, "/dddd", &e[0], &e[1], &e[2], &e[3])) return 0;
+    for (double x : e)
+        if (!isfinite(x)) return fail(cx, "A Quaternion takes finite numbers");
+    auto *box = new chjs_box{new ChQuaternion<double>(e[0], e[1], e[2], e[3]), delete_as<ChQuaternion<double>>};
+    if (NqJsSetPrivate(cx, NqJsThis(call), achjs_Quaternion(), box)) return 1;
+    chjs_finalize_box(box);
+    return 0;
+}
+
+template <double ChQuaternion<double>::*M>
+int quaternion_get(NqJsRealm *cx, NqJsCall *call)
+{
+    ChQuaternion<double> *q = quaternion_of(cx, NqJsThis(call));
+    if (!q) return fail(cx, "Not a Quaternion");
+    NqJsSetResult(call, NqJsDouble(cx, q->*M));
+    return 1;
+}
+
+template <double ChQuaternion<double>::*M>
+int quaternion_set(NqJsRealm *cx, NqJsCall *call)
+{
+    ChQuaternion<double> *q = quaternion_of(cx, NqJsThis(call));
+    if (!q) return fail(cx, "Not a Quaternion");
+    double x = 0;
+    if (!NqJsToNumber(cx, NqJsArg(call, 0), &x) || !isfinite(x)) return fail(cx, "A Quaternion takes finite numbers");
+    q->*M = x;
+    return 1;
+}
+
+using Q = ChQuaternion<double>;
+const NqJsProperty quaternion_properties[] = {{"e0", quaternion_get<&Q::e0>, quaternion_set<&Q::e0>},
+                                              {"e1", quaternion_get<&Q::e1>, quaternion_set<&Q::e1>},
+                                              {"e2", quaternion_get<&Q::e2>, quaternion_set<&Q::e2>},
+                                              {"e3", quaternion_get<&Q::e3>, quaternion_set<&Q::e3>},
+                                              {nullptr, nullptr, nullptr}};
+const NqJsClassDef quaternion_class = {"Quaternion",      quaternion_new,       4, nullptr, nullptr,
+                                       chjs_finalize_box, quaternion_properties};
+
+int refuse_new(NqJsRealm *cx, NqJsCall *) { return fail(cx, "Objects of this class are made by the application"); }
+
+// Copies go out: a script that changes what it read changes its copy only.
+int result_vector(NqJsRealm *cx, NqJsCall *call, const ChVector<double> &v)
+{
+    NqJsSetResult(call, chjs_from_dataNEW(cx, new ChVector<double>(v), achjs_Vector()));
+    return 1;
+}
+
+int result_coordsys(NqJsRealm *cx, NqJsCall *call, const ChCoordsys<double> &cs)
+{
+    NqJsSetResult(call,
+                  chjs_from_dataNEW(cx, new ChCoordsys<double>(cs), achjs_Coordsys(), delete_as<ChCoordsys<double>>));
+    return 1;
+}
+
+ChCoordsys<double> *coordsys_of(NqJsRealm *cx, NqJsCall *call)
+{
+    return static_cast<ChCoordsys<double> *>(chjs_to_data(cx, NqJsThis(call), achjs_Coordsys()));
+}
+
+int coordsys_pos(NqJsRealm *cx, NqJsCall *call)
+{
+    ChCoordsys<double> *cs = coordsys_of(cx, call);
+    return cs ? result_vector(cx, call, cs->pos) : fail(cx, "Not a Coordsys");
+}
+
+int coordsys_rot(NqJsRealm *cx, NqJsCall *call)
+{
+    ChCoordsys<double> *cs = coordsys_of(cx, call);
+    if (!cs) return fail(cx, "Not a Coordsys");
+    NqJsSetResult(call, chjs_from_dataNEW(cx, new ChQuaternion<double>(cs->rot), achjs_Quaternion(),
+                                          delete_as<ChQuaternion<double>>));
+    return 1;
+}
+
+const NqJsProperty coordsys_properties[] = {
+    {"pos", coordsys_pos, nullptr}, {"rot", coordsys_rot, nullptr}, {nullptr, nullptr, nullptr}};
+const NqJsClassDef coordsys_class = {"Coordsys",        refuse_new,         0, nullptr, nullptr,
+                                     chjs_finalize_box, coordsys_properties};
+
+// ---- the physics objects: made by native code only, each holding a reference ----
+void release_object(void *data) { static_cast<ChObj *>(data)->RemoveRef(); }
+
+template <class T>
+T *object_of(NqJsRealm *cx, NqJsCall *call, const NqJsClassDef *cls)
+{
+    void *data = chjs_to_data(cx, NqJsThis(call), cls);
+    return data ? static_cast<T *>(static_cast<ChObj *>(data)) : nullptr;
+}
+
+// The name and identifier every physics object answers.
+template <const NqJsClassDef *(*Cls)()>
+int object_name(NqJsRealm *cx, NqJsCall *call)
+{
+    ChObj *o = object_of<ChObj>(cx, call, Cls());
+    if (!o) return fail(cx, "Not a physics object");
+    NqJsSetResult(call, NqJsString(cx, o->GetName().c_str()));
+    return 1;
+}
+
+template <const NqJsClassDef *(*Cls)()>
+int object_identifier(NqJsRealm *cx, NqJsCall *call)
+{
+    ChObj *o = object_of<ChObj>(cx, call, Cls());
+    if (!o) return fail(cx, "Not a physics object");
+    NqJsSetResult(call, NqJsInt(cx, o->GetIdentifier()));
+    return 1;
+}
+
+int body_p(NqJsRealm *cx, NqJsCall *call)
+{
+    ChBody *b = object_of<ChBody>(cx, call, achjs_RBody());
+    return b ? result_coordsys(cx, call, b->Frame().GetCoord()) : fail(cx, "Not a RBody");
+}
+
+int body_cog(NqJsRealm *cx, NqJsCall *call)
+{
+    ChBody *b = object_of<ChBody>(cx, call, achjs_RBody());
+    return b ? result_vector(cx, call, b->GetCenterOfMassAbs()) : fail(cx, "Not a RBody");
+}
+
+int body_mass(NqJsRealm *cx, NqJsCall *call)
+{
+    ChBody *b = object_of<ChBody>(cx, call, achjs_RBody());
+    if (!b) return fail(cx, "Not a RBody");
+    NqJsSetResult(call, NqJsDouble(cx, b->GetMass()));
+    return 1;
+}
+
+int body_fixed(NqJsRealm *cx, NqJsCall *call)
+{
+    ChBody *b = object_of<ChBody>(cx, call, achjs_RBody());
+    if (!b) return fail(cx, "Not a RBody");
+    NqJsSetResult(call, NqJsBoolean(cx, b->GetBodyFixed() ? 1 : 0));
+    return 1;
+}
+
+int marker_p(NqJsRealm *cx, NqJsCall *call)
+{
+    ChMarker *m = object_of<ChMarker>(cx, call, achjs_Marker());
+    return m ? result_coordsys(cx, call, m->GetAbsCoord()) : fail(cx, "Not a Marker");
+}
+
+int link_react_force(NqJsRealm *cx, NqJsCall *call)
+{
+    ChLink *l = object_of<ChLink>(cx, call, achjs_Link());
+    if (!l) return fail(cx, "Not a Link");
+    const auto *masked = dynamic_cast<const ChLinkMasked *>(l);
+    return result_vector(cx, call, masked ? masked->Get_react_force() : ChVector<double>());
+}
+
+int force_force(NqJsRealm *cx, NqJsCall *call)
+{
+    ChForce *f = object_of<ChForce>(cx, call, achjs_Force());
+    return f ? result_vector(cx, call, f->GetLastForce()) : fail(cx, "Not a Force");
+}
+
+int force_point(NqJsRealm *cx, NqJsCall *call)
+{
+    ChForce *f = object_of<ChForce>(cx, call, achjs_Force());
+    return f ? result_vector(cx, call, f->GetVpoint()) : fail(cx, "Not a Force");
+}
+
+#define CHJS_OBJECT_PROPERTIES(cls)                                                                                    \
+    {"name", object_name<cls>, nullptr}, { "identifier", object_identifier<cls>, nullptr }
+const NqJsProperty body_properties[] = {CHJS_OBJECT_PROPERTIES(achjs_RBody), {"p", body_p, nullptr},
+                                        {"cog", body_cog, nullptr},          {"mass", body_mass, nullptr},
+                                        {"fixed", body_fixed, nullptr},      {nullptr, nullptr, nullptr}};
+const NqJsProperty marker_properties[] = {
+    CHJS_OBJECT_PROPERTIES(achjs_Marker), {"p", marker_p, nullptr}, {nullptr, nullptr, nullptr}};
+const NqJsProperty link_properties[] = {
+    CHJS_OBJECT_PROPERTIES(achjs_Link), {"react_force", link_react_force, nullptr}, {nullptr, nullptr, nullptr}};
+const NqJsProperty force_properties[] = {CHJS_OBJECT_PROPERTIES(achjs_Force),
+                                         {"force", force_force, nullptr},
+                                         {"point", force_point, nullptr},
+                                         {nullptr, nullptr, nullptr}};
+#undef CHJS_OBJECT_PROPERTIES
+
+const NqJsClassDef body_class = {"RBody", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, body_properties};
+const NqJsClassDef marker_class = {"Marker", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, marker_properties};
+const NqJsClassDef link_class = {"Link", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, link_properties};
+const NqJsClassDef force_class = {"Force", refuse_new, 0, nullptr, nullptr, chjs_finalize_box, force_properties};
 
 // ---- the kinds arguments are checked against (no script classes of their own) ----
 const NqJsClassDef int_class = {"int", nullptr, 0, nullptr, nullptr, nullptr, nullptr};
@@ -171,6 +363,8 @@ void (*library_deleter(const NqJsClassDef *cls))(void *)
     if (cls == &vector_class) return delete_as<ChVector<double>>;
     if (cls == &matrix_class) return delete_as<ChMatrix<double>>;
     if (cls == &geometry_class) return delete_external;
+    if (cls == &quaternion_class) return delete_as<ChQuaternion<double>>;
+    if (cls == &coordsys_class) return delete_as<ChCoordsys<double>>;
     return nullptr;
 }
 
@@ -273,6 +467,13 @@ const NqJsClassDef *achjs_Vector() { return &vector_class; }
 const NqJsClassDef *achjs_Matrix() { return &matrix_class; }
 const NqJsClassDef *achjs_Geometry() { return &geometry_class; }
 const NqJsClassDef *achjs_PSystem() { return &psystem_class; }
+const NqJsClassDef *achjs_Quaternion() { return &quaternion_class; }
+const NqJsClassDef *achjs_Coordsys() { return &coordsys_class; }
+const NqJsClassDef *achjs_RBody() { return &body_class; }
+const NqJsClassDef *achjs_Marker() { return &marker_class; }
+const NqJsClassDef *achjs_Link() { return &link_class; }
+const NqJsClassDef *achjs_Force() { return &force_class; }
+const NqJsClassDef *chjs_cast_link(const ChLink *link) { return link ? &link_class : nullptr; }
 const NqJsClassDef *achjs_int() { return &int_class; }
 const NqJsClassDef *achjs_string() { return &string_class; }
 const NqJsClassDef *achjs_double() { return &double_class; }
@@ -281,7 +482,8 @@ int InitChronoJavaClasses(NqJsRealm *cx, NqJsVal global)
 {
     (void)global; // the classes live on the realm's global object
     if (!cx) return 0;
-    for (const NqJsClassDef *cls : {&vector_class, &matrix_class, &geometry_class, &psystem_class})
+    for (const NqJsClassDef *cls : {&vector_class, &matrix_class, &geometry_class, &psystem_class, &quaternion_class,
+                                    &coordsys_class, &body_class, &marker_class, &link_class, &force_class})
         if (!NqJsInitClass(cx, cls)) return 0;
     return 1;
 }
@@ -313,6 +515,15 @@ NqJsVal chjs_from_data(NqJsRealm *cx, void *data, const NqJsClassDef *cls) { ret
 NqJsVal chjs_from_dataNEW(NqJsRealm *cx, void *data, const NqJsClassDef *cls, void (*del)(void *))
 {
     return new_boxed(cx, data, cls, del ? del : library_deleter(cls));
+}
+
+NqJsVal chjs_from_object(NqJsRealm *cx, ChObj *obj, const NqJsClassDef *cls)
+{
+    if (!obj) return NqJsUndefined();
+    obj->AddRef();
+    NqJsVal v = new_boxed(cx, static_cast<void *>(obj), cls, release_object);
+    if (v.slot == 0) obj->RemoveRef();
+    return v;
 }
 
 NqJsVal chjs_from_bool(NqJsRealm *cx, bool b) { return NqJsBoolean(cx, b ? 1 : 0); }

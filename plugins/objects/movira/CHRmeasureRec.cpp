@@ -202,7 +202,7 @@ ChJavascriptEngine *engine()
 }
 
 // The value of a script text with the parent as the script context: a number or a truth value
-// (scalar), a Vector; false when the evaluation failed or gave another kind of value.
+// (scalar), a Vector, a Quaternion; false when the evaluation failed or gave another kind of value.
 bool evaluate(const char *text, NqOBJ *parent, ProbeData *d, bool *failed)
 {
     ChJavascriptEngine *js = engine();
@@ -237,6 +237,13 @@ bool evaluate(const char *text, NqOBJ *parent, ProbeData *d, bool *failed)
         if (!NqValuesOk(c, 3)) return false;
         d->c[0] = c[0], d->c[1] = c[1], d->c[2] = c[2];
         d->value_type = ChPROBE_VECTORVALUE;
+        return true;
+    }
+    if (ChQuaternion<double> *q = (ChQuaternion<double> *)chjs_to_data(cx, result, achjs_Quaternion())) {
+        const double c[4] = {q->e0, q->e1, q->e2, q->e3};
+        if (!NqValuesOk(c, 4)) return false;
+        for (int k = 0; k < 4; k++) d->c[k] = c[k];
+        d->value_type = ChPROBE_QUATERNION;
         return true;
     }
     return false;

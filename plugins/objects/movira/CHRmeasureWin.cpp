@@ -8,6 +8,7 @@
 
 #include "chrono/chglobals.h"
 #include "chrono/chjs.h"
+#include "chrono/chobjects.h"
 #include "core/nqmatrix.h"
 #include "jsapi/nqjsapi.h"
 #include "nqgad/nqaxiscurve.h"
@@ -19,8 +20,13 @@
 #include "oops/nqidle.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
+#include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRfunedit.h"
+#include "plugins/objects/movira/CHRlink.h"
+#include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRsystem.h"
 #include "CHRmeasureData.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHjsNqD.h"
@@ -100,19 +106,46 @@ void recorder_monitor(NqOBJ *probe, const std::string &title)
     if (editor) NqSetAttrs(editor, CHRFUNEDITA_HideControls, NqIntToWord(1), NqTAG_END);
 }
 
-// The script value of the context object: the working system's script object for a System;
-// the other physics objects have no script class of their own in this library.
+// The physics kinds a script context can be: the attribute that answers the library object, and
+// the script object made on it.
+template <class T, const NqJsClassDef *(*Cls)()>
+NqJsVal script_object(NqJsRealm *cx, void *native)
+{
+    return chjs_from_object(cx, static_cast<T *>(native), Cls());
+}
+
+NqJsVal script_link(NqJsRealm *cx, void *native)
+{
+    ChLink *link = static_cast<ChLink *>(native);
+    return chjs_from_object(cx, link, chjs_cast_link(link));
+}
+
+struct ContextKind {
+    NqCLID clid;
+    NqINT attr;
+    NqJsVal (*make)(NqJsRealm *cx, void *native);
+};
+const ContextKind context_kinds[] = {
+    {ChCLID_SYSTEM, ChSYSA_System, script_object<ChSystem, achjs_PSystem>},
+    {ChCLID_BODY, ChBODYA_Body, script_object<ChBody, achjs_RBody>},
+    {ChCLID_MARKER, ChMARKERA_Marker, script_object<ChMarker, achjs_Marker>},
+    {ChCLID_LINK, ChLINKA_Link, script_link},
+    {ChCLID_FORCE, ChFORCEA_Force, script_object<ChForce, achjs_Force>},
+};
+
+// The script value of the context object: its library object in its script class, holding a
+// reference of it; null without one.
 int context_fn(NqJsRealm *cx, NqJsCall *call)
 {
-    if (script_context && NqClassFind(ChCLID_SYSTEM) && NqObjectIsOfKind(script_context, ChCLID_SYSTEM)) {
-        ChSystem *system = NULL;
-        NqGetAttrs(script_context, 2003500, &system, NqTAG_END);
-        if (system) {
-            NqJsSetResult(call, chjs_from_data(cx, system, achjs_PSystem()));
-            return 1;
-        }
+    NqJsVal value = NqJsUndefined();
+    for (const ContextKind &k : context_kinds) {
+        if (!script_context || !NqClassFind(k.clid) || !NqObjectIsOfKind(script_context, k.clid)) continue;
+        void *native = NULL;
+        NqGetAttrs(script_context, k.attr, &native, NqTAG_END);
+        if (native) value = k.make(cx, native);
+        break;
     }
-    NqJsSetResult(call, NqJsNull(cx));
+    NqJsSetResult(call, value.slot ? value : NqJsNull(cx));
     return 1;
 }
 
@@ -144,8 +177,8 @@ int ChrProbeSetContext(NqOBJ *obj)
 {
     script_context = NULL;
     if (!obj) return 0;
-    for (NqCLID clid : {ChCLID_SYSTEM, 2008u, 2012u, 2014u, 2021u})
-        if (NqClassFind(clid) && NqObjectIsOfKind(obj, clid)) script_context = obj;
+    for (const ContextKind &k : context_kinds)
+        if (NqClassFind(k.clid) && NqObjectIsOfKind(obj, k.clid)) script_context = obj;
     if (ChJavascriptEngine *js = GLOBAL_Vars ? GLOBAL_Vars->scripting_engine : nullptr)
         if (NqJsRealm *cx = js->GetContext()) {
             NqJsFrame frame(cx);

@@ -10,6 +10,7 @@
 #include "chrono/chjs.h"
 #include "chrono/chlog.h"
 #include "chrono/chmath.h"
+#include "chrono/chobjects.h"
 
 namespace {
 
@@ -146,6 +147,50 @@ TEST_F(ChScript, OwnedDataGoesWithItsObjectAndUnownedDataStays)
     EXPECT_EQ(alive, 1) << "the owned one went with its object, the other stayed";
     EXPECT_EQ(run("new Matrix(2, 3).columns"), "3");
     EXPECT_EQ(run("try { new Geometry(); 'made' } catch (e) { 'refused' }"), "refused");
+}
+
+// A body that tells when it goes.
+struct WatchedBody : ChBody {
+    bool *gone;
+    explicit WatchedBody(bool *g) : gone(g) {}
+    ~WatchedBody() override { *gone = true; }
+};
+
+// A script that keeps a physics object keeps it alive: its owner may let go first.
+TEST_F(ChScript, PhysicsObjectsAnswerCopiesAndAreHeldWhileAScriptKeepsThem)
+{
+    NqJsRealm *cx = engine->GetContext();
+    bool gone = false;
+    ChBody *body = new WatchedBody(&gone);
+    body->SetName("arm");
+    body->SetMass(2.5);
+    body->SetPos(ChVector<double>(1, 2, 3));
+    body->SetRot(ChQuaternion<double>(0, 1, 0, 0));
+    {
+        NqJsFrame frame(cx);
+        ASSERT_TRUE(NqJsSetProperty(cx, NqJsGlobal(cx), "b", chjs_from_object(cx, body, achjs_RBody())));
+    }
+    EXPECT_EQ(body->ReferenceCount(), 2);
+    const struct {
+        const char *script, *result;
+    } cases[] = {
+        {"b.name", "arm"},
+        {"b.mass", "2.5"},
+        {"b.p.pos.x + ',' + b.p.pos.y + ',' + b.p.pos.z", "1,2,3"},
+        {"b.p.rot.e0 + ',' + b.p.rot.e1", "0,1"},
+        {"b.fixed", "false"},
+        {"b.p.pos.x = 7; b.p.pos.x", "1"}, // a copy was changed
+        {"try { b.mass = 1; b.mass } catch (e) { 'refused' }", "2.5"},
+        {"try { new RBody(); 'made' } catch (e) { 'refused' }", "refused"},
+        {"new Quaternion(1, 0, 0, 0).e0", "1"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(run(c.script), c.result) << c.script;
+    body->RemoveRef(); // the owner lets go
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(run("b.name"), "arm") << "the script's reference keeps it";
+    run("b = undefined");
+    NqJsCollect();
+    EXPECT_TRUE(gone) << "the reference went with the script object";
 }
 
 TEST_F(ChScript, PropertyListsFollowDepthAndCycles)

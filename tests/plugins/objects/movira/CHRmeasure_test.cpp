@@ -27,6 +27,7 @@
 #include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRfunedit.h"
+#include "plugins/objects/movira/CHjsNqD.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRmeasure.h"
@@ -422,6 +423,53 @@ TEST_F(MoviraProbe, AFailingExpressionRecordsNothingAndIsLoggedOnce)
         record(p, 1);
         EXPECT_EQ(recorder(p)->GetPointsCount(), 1) << reach;
     }
+}
+
+// The parent is the expression's context(): each physics kind as its script class.
+TEST_F(MoviraProbe, AnExpressionReadsItsParentThroughContext)
+{
+    NqOBJ *sys = make(ChCLID_SYSTEM), *body = make(ChCLID_BODY, sys), *marker = make(ChCLID_MARKER, body);
+    const double at[3] = {1, -2, 0.5}, mass = 3.25, on_body[3] = {0.5, 0, 0};
+    NqSetAttrs(body, ChBODYA_Position, at, ChBODYA_Mass, &mass, NqTAG_END);
+    NqSetAttrs(marker, ChMARKERA_RelPos, on_body, NqTAG_END);
+    NqSendMsgA3(sys, ChSYSM_UPDATE, NULL, NULL, NULL); // the scan puts the marker on its body
+    // The marker's frame is its absolute one, which is not its frame on the body.
+    double abs[3] = {0, 0, 0}, rel[3] = {0, 0, 0};
+    NqGetAttrs(marker, ChMARKERA_AbsPos, abs, ChMARKERA_RelPos, rel, NqTAG_END);
+    ASSERT_NE(abs[1], rel[1]);
+    const struct {
+        NqOBJ *parent;
+        const char *expression;
+        NqINT type;
+        double c[4];
+    } cases[] = {
+        {body, "context().mass", ChPROBE_SCALAR, {3.25}},
+        {body, "context().p.pos", ChPROBE_VECTORVALUE, {1, -2, 0.5}},
+        {body, "context().p.rot", ChPROBE_QUATERNION, {1, 0, 0, 0}},
+        {marker, "context().p.pos", ChPROBE_VECTORVALUE, {abs[0], abs[1], abs[2]}},
+        {sys, "context() != null", ChPROBE_SCALAR, {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        NqOBJ *p = probe_in(c.parent, ChPROBE_DIGITS);
+        NqSetAttrs(p, ChPROBEA_Expression, c.expression, NqTAG_END);
+        reports().clear();
+        record(p, 0.1);
+        EXPECT_TRUE(reports().empty());
+        EXPECT_EQ(integer(p, ChPROBEA_ValueType), c.type);
+        for (int k = 0; k < 4; k++) EXPECT_NEAR(number(p, ChPROBEA_C1 + k), c.c[k], 1e-12) << k;
+    }
+    // The parent's tree lists the properties of its script class.
+    NqOBJ *p = probe_in(body, ChPROBE_DIGITS);
+    NqLIST *tree = nullptr;
+    NqGetAttrs(p, ChPROBEA_ObjectTree, &tree, NqTAG_END);
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> names;
+    const myattrnode *root = tree->head && tree->head->next ? (const myattrnode *)tree->head : nullptr;
+    ASSERT_NE(root, nullptr);
+    for (NqNODE *n = root->children.head; n && n->next; n = n->next) names.push_back(((myattrnode *)n)->propname);
+    for (const char *name : {"name", "p", "mass"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(MoviraProbe, ItsRecordComesBackAndAWrittenAgainRecordHasTheSameBytes)
