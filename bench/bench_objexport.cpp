@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "nqcode/nqcodestandin.h"
-#include "nqcode/nqfiler.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerlist.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqlayer/nqprimlayer.h"
-#include "nqobj/nqlevel.h"
-#include "nqobj/nqobjstandin.h"
+#include "bench_util.h"
 #include "nqobj/nqsubdiv.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqapp.h"
-#include "oops/nqoops.h"
-#include "oops/nqplugins.h"
+#include "support/filer_scene.h"
 
 namespace {
 
@@ -39,20 +23,8 @@ std::string folder;
 NqAPP *application()
 {
     static NqAPP *app = [] {
-        char home[] = "/tmp/nqbenchobj-XXXXXX";
-        if (!mkdtemp(home)) abort();
-        folder = home;
-        setenv("HOME", home, 1);
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchobj", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
-        };
-        for (auto reg : libraries)
-            if (!a || !reg(a)) abort();
-        NqSetPluginDir(a, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
-        if (!NqLoadPluginLibrary(a, (char *)"nqobjfmt")) abort();
+        NqAPP *a = nqbench::exchange_app("benchobj", NQ_BENCH_PLUGIN_DIR, "nqobjfmt");
+        folder = getenv("HOME");
         return a;
     }();
     return app;
@@ -78,25 +50,10 @@ const Grid &grid()
     return g;
 }
 
-struct Scene {
-    NqOBJ *prims, *layer, *level, *list, *root, *filer;
-    NqINT format = -1;
-    Scene()
+struct Scene : nqtest::FilerScene {
+    const NqINT format;
+    Scene() : FilerScene(application()), format(saver("OBJ"))
     {
-        NqAPP *app = application();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-        NqLIST *names = nullptr;
-        NqGetAttrs(filer, NqFIRA_SaverNames, &names, NqTAG_END);
-        int at = 0;
-        for (NqNODE *n = names ? names->head : nullptr; n && n->next; n = n->next, at++)
-            if (n->name && std::string(n->name) == "OBJ") format = at;
         if (format < 0) abort();
         const Grid &g = grid();
         std::vector<NqSUBDIVFACE> faces((size_t)kSide * kSide);
@@ -109,15 +66,7 @@ struct Scene {
         if (!sds) abort();
         NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, sds);
     }
-    ~Scene()
-    {
-        NqAppSetRoot(application(), NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
+    ~Scene() { release(application()); }
 };
 
 void BM_FilerObjExport(benchmark::State &state)

@@ -15,26 +15,9 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 #include "plugins/io/obj/nqobjfmt.h"
-#include "nqcode/nqcodestandin.h"
-#include "nqcode/nqfiler.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerlist.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqlayer/nqprimlayer.h"
-#include "nqobj/nqlevel.h"
-#include "nqobj/nqobjstandin.h"
-#include "nqobj/nqsubdiv.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqapp.h"
-#include "oops/nqoops.h"
-#include "oops/nqplugins.h"
+#include "support/filer_scene.h"
 
 namespace {
 
@@ -44,20 +27,8 @@ std::string folder;
 NqAPP *application()
 {
     static NqAPP *app = [] {
-        char home[] = "/tmp/nqbenchobjread-XXXXXX";
-        if (!mkdtemp(home)) abort();
-        folder = home;
-        setenv("HOME", home, 1);
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchobjread", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
-        };
-        for (auto reg : libraries)
-            if (!a || !reg(a)) abort();
-        NqSetPluginDir(a, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
-        if (!NqLoadPluginLibrary(a, (char *)"nqobjfmt")) abort();
+        NqAPP *a = nqbench::exchange_app("benchobjread", NQ_BENCH_PLUGIN_DIR, "nqobjfmt");
+        folder = getenv("HOME");
         return a;
     }();
     return app;
@@ -88,29 +59,9 @@ const std::string &sheet()
     return file;
 }
 
-struct Scene {
-    NqOBJ *prims, *layer, *level, *list, *root, *filer;
-    Scene()
-    {
-        NqAPP *app = application();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
-    }
-    ~Scene()
-    {
-        NqAppSetRoot(application(), NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
+struct Scene : nqtest::FilerScene {
+    Scene() : FilerScene(application()) {}
+    ~Scene() { release(application()); }
 };
 
 // Each import replaces the one before (point-wise texture coordinates, no level).
@@ -121,8 +72,7 @@ void BM_FilerObjImport(benchmark::State &state)
     NqSetClassAttrs(NqCLID_NQOBJFMT, NQOBJFMTCLA_Level, NqIntToWord(0), NQOBJFMTCLA_UVMethod,
                     NqIntToWord(OBJ_UV_POINTWISE), NqTAG_END);
     for (auto _ : state)
-        if (!NqSendMsg(s.filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace, NqIntToWord(1), NqTAG_END))
-            abort();
+        if (!s.load(file, true)) abort();
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 

@@ -1,5 +1,5 @@
 // What several benchmark programs set up and measure alike: a home folder of their own, an
-// application with a plug-in loaded, the look-up of a generated level, a cost per
+// application with a plug-in loaded (a format plug-in's with the classes formats call on), the look-up of a generated level, a cost per
 // item, and the nearest ray hit found by testing every triangle.
 #pragma once
 
@@ -13,12 +13,15 @@
 #include "nqcode/nqcodestandin.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
+#include "nqia/nqiastandin.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmaterial.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqwire/nqwirestandin.h"
 #include "oops/nqapp.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
@@ -28,12 +31,14 @@
 namespace nqbench {
 
 // HOME becomes a new folder /tmp/nq<name>-XXXXXX, so that the run reads and writes no
-// settings of the user's. Left as it is when the folder cannot be made.
-inline void use_temp_home(const char *name)
+// settings of the user's. Left as it is when the folder cannot be made (false).
+inline bool use_temp_home(const char *name)
 {
     char home[96];
     snprintf(home, sizeof home, "/tmp/nq%s-XXXXXX", name);
-    if (mkdtemp(home)) setenv("HOME", home, 1);
+    if (!mkdtemp(home)) return false;
+    setenv("HOME", home, 1);
+    return true;
 }
 
 // An application named `name` with the system and object classes and the plug-in library
@@ -60,6 +65,22 @@ inline NqAPP *host_app(const char *name)
     if (!a) abort();
     for (auto reg : libraries)
         if (!reg(a)) abort();
+    return a;
+}
+
+// An application for a format plug-in's benchmark: the host's classes of host_app and those the
+// formats call on (shading, interactors, wires, requesters), the plug-in `plugin` loaded from
+// `plugin_dir` (none for NULL), in a new home folder (HOME, where the run writes its files); the
+// run stops when any of it fails.
+inline NqAPP *exchange_app(const char *name, const char *plugin_dir = nullptr, const char *plugin = nullptr)
+{
+    if (!use_temp_home(name)) abort();
+    NqAPP *a = host_app(name);
+    for (auto reg : {NqRegisterShadeClasses, NqRegisterIaClasses, NqRegisterWireClasses, NqRegisterRequesterClasses})
+        if (!reg(a)) abort();
+    if (!plugin) return a;
+    NqSetPluginDir(a, const_cast<char *>(plugin_dir));
+    if (!NqLoadPluginLibrary(a, const_cast<char *>(plugin))) abort();
     return a;
 }
 

@@ -7,25 +7,9 @@
 #include <string>
 
 #include "bench_ratio.h"
-#include "nqcode/nqcodestandin.h"
-#include "nqcode/nqfiler.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerlist.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqlayer/nqprimlayer.h"
-#include "nqobj/nqlevel.h"
-#include "nqobj/nqobjstandin.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqapp.h"
-#include "oops/nqoops.h"
-#include "oops/nqplugins.h"
+#include "bench_util.h"
 #include "plugins/io/vrml/nqvrml.h"
+#include "support/filer_scene.h"
 
 namespace {
 
@@ -34,39 +18,18 @@ std::string folder;
 NqAPP *application()
 {
     static NqAPP *app = [] {
-        char home[] = "/tmp/nqbenchvrml-XXXXXX";
-        if (!mkdtemp(home)) abort();
-        folder = home;
-        setenv("HOME", home, 1);
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchvrml", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
-        };
-        for (auto reg : libraries)
-            if (!a || !reg(a)) abort();
-        NqSetPluginDir(a, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
-        if (!NqLoadPluginLibrary(a, (char *)"nqvrml") || !NqClassFind(NqCLID_VRML)) abort();
+        NqAPP *a = nqbench::exchange_app("benchvrml", NQ_BENCH_PLUGIN_DIR, "nqvrml");
+        folder = getenv("HOME");
+        if (!NqClassFind(NqCLID_VRML)) abort();
         return a;
     }();
     return app;
 }
 
 // A scene of `count` levels in rows of 100, each moved, turned and scaled.
-struct Scene {
-    NqOBJ *prims, *layer, *level, *list, *root, *filer;
-    explicit Scene(int count)
+struct Scene : nqtest::FilerScene {
+    explicit Scene(int count) : FilerScene(application())
     {
-        NqAPP *app = application();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
         NqOBJ *row = nullptr;
         for (int i = 0; i < count; i++) {
             if (i % 100 == 0) {
@@ -81,24 +44,7 @@ struct Scene {
             NqSendMsgA3(row, NqLEVM_ADDTAIL, NULL, NULL, o);
         }
     }
-    ~Scene()
-    {
-        NqAppSetRoot(application(), NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
-    void save(const std::string &file)
-    {
-        if (!NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END)) abort();
-    }
-    void load(const std::string &file)
-    {
-        if (!NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace, NqIntToWord(1), NqTAG_END))
-            abort();
-    }
+    ~Scene() { release(application()); }
 };
 
 // One save and one load (replacing the scene) of the file, per iteration.
@@ -107,11 +53,11 @@ void save_and_load(benchmark::State &state, const char *extension)
     const int count = (int)state.range(0);
     Scene s(count);
     const std::string file = folder + "/scene" + std::to_string(count) + extension;
-    s.save(file);
+    if (!s.save_by_extension(file)) abort();
     Scene target(0);
     for (auto _ : state) {
-        s.save(file);
-        target.load(file);
+        if (!s.save_by_extension(file)) abort();
+        if (!target.load(file, true)) abort();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "nqcode/nqcodestandin.h"
-#include "nqcode/nqfiler.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerlist.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqlayer/nqprimlayer.h"
-#include "nqobj/nqlevel.h"
-#include "nqobj/nqobjstandin.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqapp.h"
-#include "oops/nqoops.h"
-#include "oops/nqplugins.h"
+#include "bench_util.h"
 #include "nqobj/nqsubdiv.h"
 #include "plugins/io/vrml/nqvrml.h"
 #include "vrml97/vrml97.h"
+#include "support/filer_scene.h"
 
 namespace {
 
@@ -38,39 +22,18 @@ std::string folder;
 NqAPP *application()
 {
     static NqAPP *app = [] {
-        char home[] = "/tmp/nqbenchvrmlgeom-XXXXXX";
-        if (!mkdtemp(home)) abort();
-        folder = home;
-        setenv("HOME", home, 1);
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchvrmlgeom", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
-        };
-        for (auto reg : libraries)
-            if (!a || !reg(a)) abort();
-        NqSetPluginDir(a, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
-        if (!NqLoadPluginLibrary(a, (char *)"nqvrml") || !NqClassFind(NqCLID_VRML)) abort();
+        NqAPP *a = nqbench::exchange_app("benchvrmlgeom", NQ_BENCH_PLUGIN_DIR, "nqvrml");
+        folder = getenv("HOME");
+        if (!NqClassFind(NqCLID_VRML)) abort();
         return a;
     }();
     return app;
 }
 
 // A scene holding one polygonal surface of `triangles` triangles over a grid of points.
-struct Scene {
-    NqOBJ *prims, *layer, *level, *list, *root, *filer;
-    explicit Scene(int triangles)
+struct Scene : nqtest::FilerScene {
+    explicit Scene(int triangles) : FilerScene(application())
     {
-        NqAPP *app = application();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
-        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        NqHostSetSceneRoot(prims, level);
-        list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
-        root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, list, NqTAG_END);
-        NqAppSetRoot(app, root);
-        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
         if (triangles <= 0) return;
         const int row = 250, cells = triangles / 2, rows = (cells + row - 1) / row;
         std::vector<NqVECTOR> points;
@@ -91,24 +54,7 @@ struct Scene {
         if (!sds) abort();
         NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, sds);
     }
-    ~Scene()
-    {
-        NqAppSetRoot(application(), NULL);
-        NqObjectDelete(filer);
-        NqObjectDelete(root);
-        NqObjectDelete(list);
-        NqObjectDelete(layer);
-        NqObjectDelete(prims);
-    }
-    void save(const std::string &file)
-    {
-        if (!NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END)) abort();
-    }
-    void load(const std::string &file)
-    {
-        if (!NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, file.c_str(), NqFIRA_Replace, NqIntToWord(1), NqTAG_END))
-            abort();
-    }
+    ~Scene() { release(application()); }
 };
 
 std::string file_of(int triangles) { return folder + "/surface" + std::to_string(triangles) + ".wrl"; }
@@ -121,8 +67,8 @@ void BM_VrmlSurfaceSaveLoad(benchmark::State &state)
     const std::string file = file_of(triangles);
     Scene target(0);
     for (auto _ : state) {
-        s.save(file);
-        target.load(file);
+        if (!s.save_by_extension(file)) abort();
+        if (!target.load(file, true)) abort();
     }
     state.SetItemsProcessed(state.iterations() * triangles);
 }
@@ -134,7 +80,7 @@ void BM_LibraryLoadSave(benchmark::State &state)
     const std::string file = file_of(triangles), copy = folder + "/copy" + std::to_string(triangles) + ".wrl";
     {
         Scene s(triangles);
-        s.save(file);
+        if (!s.save_by_extension(file)) abort();
     }
     for (auto _ : state) {
         vrml97::SceneGraph g;

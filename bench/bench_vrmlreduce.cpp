@@ -10,20 +10,8 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "nqcode/nqcodestandin.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqobj/nqobjstandin.h"
+#include "bench_util.h"
 #include "nqobj/nqsubdiv.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqapp.h"
-#include "oops/nqoops.h"
 #include "plugins/io/vrml/vrmlprim.h"
 #include "plugins/io/vrml/vrmlreduce.h"
 
@@ -32,17 +20,7 @@ namespace {
 NqAPP *application()
 {
     static NqAPP *app = [] {
-        char home[] = "/tmp/nqbenchvrmlreduce-XXXXXX";
-        if (!mkdtemp(home)) abort();
-        setenv("HOME", home, 1);
-        NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchvrmlreduce", NqTAG_END);
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,  NqRegisterRequesterClasses,
-        };
-        for (auto reg : libraries)
-            if (!a || !reg(a)) abort();
+        NqAPP *a = nqbench::exchange_app("benchvrmlreduce");
         return a;
     }();
     return app;

@@ -78,11 +78,16 @@ struct FilerScene {
         return obj;
     }
 
-    // A save in the format named `format`, a load in whichever format takes the file.
+    // A save in the format named `format` or in the one its extension names, a load in whichever
+    // format takes the file.
     bool save_as(const std::string &file, const char *format)
     {
         return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqFIRA_Format, NqIntToWord(saver(format)),
                          NqTAG_END) != NULL;
+    }
+    bool save_by_extension(const std::string &file)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, file.c_str(), NqTAG_END) != NULL;
     }
     bool load(const std::string &file, bool replace = false)
     {
