@@ -324,13 +324,14 @@ inline int register_gadget(NqAPP *app, std::initializer_list<NqCLID> needed, NqC
             .hidden()
 
 // The rows every gadget has: the layout and the visible flag through the root packer, and the
-// parent followed.
-#define CHG_LAYOUT_ROWS                                                                                                \
+// parent followed (by `before`, for a gadget whose widgets beside its packer follow it too).
+#define CHG_LAYOUT_ROWS_FOLLOWING(before)                                                                              \
     chg::root_row<NqWGA_Left>("Left"), chg::root_row<NqWGA_Top>("Top"), chg::root_row<NqWGA_Width>("Width"),           \
         chg::root_row<NqWGA_Height>("Height"), chg::root_row<NqWGA_MinWidth>("MinWidth"),                              \
         chg::root_row<NqWGA_MinHeight>("MinHeight"), chg::root_row<NqWGA_AlignX>("AlignX"),                            \
         chg::root_row<NqWGA_AlignY>("AlignY"),                                                                         \
         NqAccess("Visible", NqWGA_Visible, NqTID_BOOLEAN, chg::visible_get, chg::visible_set).hidden(),                \
-        NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, chg::parent_before).hidden()
+        NqFollowed("Parent", NqWGA_Parent, NqTID_OBJECT, before).hidden()
+#define CHG_LAYOUT_ROWS CHG_LAYOUT_ROWS_FOLLOWING(chg::parent_before)
 // A text given after creation is taken and ignored.
 #define CHG_CREATION_TEXT_ROW NqFollowed("Text", NqGA_Text, NqTID_STRING, chg::text_after_creation).hidden()
