@@ -26,11 +26,6 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG page_reg;
 
-void *written(const p3page::Page &p, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1, void *p3)
-{
-    return nqradaredit::page_commit(page_reg.app, p, obj, d, f, p1, p3);
-}
-
 constexpr p3page::Field fields[] = {
     p3page::with_tip(p3page::check_field(E_1, p3page::WINDOW, p3page::PAGE, NqBISTATICRADARA_Enable,
                                          NqBISTATICRADARPGM_ENABLE, p3page::Route::HANDLER),
@@ -54,7 +49,7 @@ const p3page::Page page =
                    "models/geometrics/bistaticradar", texts, E_COUNT, &page_reg)
         .with_fields(fields)
         .watching(watched)
-        .handled_by(written)
+        .handled_by(nqradaredit::page_commit)
         .registering_super(NqRegisterBibasePropGadgetClass)
         .described_by(E_0)
         .from_library("nqbistatic");

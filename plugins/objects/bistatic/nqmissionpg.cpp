@@ -42,11 +42,6 @@ constexpr p3page::Field chosen_from(p3page::Field f, const p3page::Choices *c)
     return f;
 }
 
-void *written(const p3page::Page &p, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1, void *p3)
-{
-    return nqradaredit::page_commit(page_reg.app, p, obj, d, f, p1, p3);
-}
-
 constexpr p3page::Field fields[] = {
     p3page::with_tip(p3page::check_field(E_1, p3page::WINDOW, p3page::PAGE, NqMISSIONA_ShowBases,
                                          NqMISSIONPGM_SHOWBASES, p3page::Route::HANDLER),
@@ -63,7 +58,7 @@ const p3page::Page page = p3page::define(NqCLID_MISSIONPROPGADGET, NqCLID_BIBASE
                                          NqCLID_MISSION, "models/geometrics/mission", texts, E_COUNT, &page_reg)
                               .with_fields(fields)
                               .watching(watched)
-                              .handled_by(written)
+                              .handled_by(nqradaredit::page_commit)
                               .registering_super(NqRegisterBibasePropGadgetClass)
                               .described_by(E_0)
                               .from_library("nqbistatic");

@@ -125,11 +125,12 @@ namespace nqradaredit {
 
 // A field's report of a radar page committed into the selection of the page's model: a check
 // box's or cycle's new state, a float field's value, on the release or the loss of focus. No
-// model: 0 and nothing recorded; else the page.
-inline void *page_commit(NqAPP *app, const p3page::Page &p, NqOBJ *obj, p3page::Data *d, const p3page::Field &f,
+// model: 0 and nothing recorded; else the page. The radar pages' write handler.
+inline void *page_commit(const p3page::Page &p, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f,
                          void *p1, void *p3)
 {
     if (!d->model) return NqIntToWord(0);
+    NqAPP *app = p.reg->app;
     const ptrdiff_t i = &f - p.fields;
     NqOBJ *widget = i >= 0 && i < p.nfields ? d->widgets[i] : NULL;
     if (f.kind == fieldref::Kind::FLOAT)

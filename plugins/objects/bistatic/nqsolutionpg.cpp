@@ -1,18 +1,12 @@
 // The solution's property gadget 3007 ("nqsolutionpg", on the site page 3014): its fields on the page scheme, each edit recorded on "NqCurrentPrims".
 #include "plugins/objects/bistatic/nqsolutionpg.h"
 
-#include "nqgad/nqvalgad.h"
-#include "primgad/p3level.h"
-#include "primgad/p3page.h"
 #include "plugins/objects/bistatic/nqsolution.h"
-#include "plugins/objects/bistatic/nqbibasepg.h"
-#include "nqradaredit.h"
+#include "nqsitecheckpg.h"
 
 namespace {
 
-enum { E_0, E_1, E_2, E_COUNT };
-
-NqLOCALE texts[E_COUNT] = {
+NqLOCALE texts[3] = {
     {(char *)"ClassDescription", (char *)"Radar solution", 0},
     {(char *)"ShowBases", (char *)"Render bases", 0},
     {(char *)"ShowBasesTip", (char *)"Render bistatic bases", 0},
@@ -20,28 +14,10 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG page_reg;
 
-void *written(const p3page::Page &p, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1, void *p3)
-{
-    return nqradaredit::page_commit(page_reg.app, p, obj, d, f, p1, p3);
-}
-
-constexpr p3page::Field fields[] = {
-    p3page::with_tip(p3page::check_field(E_1, p3page::WINDOW, p3page::PAGE, NqSOLUTIONA_ShowBases,
-                                         NqSOLUTIONPGM_SHOWBASES, p3page::Route::HANDLER),
-                     E_2),
-};
-
-const NqINT watched[] = {NqSOLUTIONA_ShowBases};
-
-const p3page::Page page = p3page::define(NqCLID_SOLUTIONPROPGADGET, NqCLID_BIBASEPROPGADGET, "nqsolutionpg",
-                                         NqCLID_SOLUTION, "models/geometrics/solution", texts, E_COUNT, &page_reg)
-                              .with_fields(fields)
-                              .watching(watched)
-                              .handled_by(written)
-                              .registering_super(NqRegisterBibasePropGadgetClass)
-                              .described_by(E_0)
-                              .from_library("nqbistatic");
+const nqradaredit::SiteCheckPage page(NqCLID_SOLUTIONPROPGADGET, "nqsolutionpg", NqCLID_SOLUTION,
+                                      "models/geometrics/solution", texts, NqSOLUTIONA_ShowBases,
+                                      NqSOLUTIONPGM_SHOWBASES, &page_reg);
 
 } // namespace
 
-int NqRegisterSolutionPropGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }
+int NqRegisterSolutionPropGadgetClass(NqAPP *app) { return page.register_class(app); }

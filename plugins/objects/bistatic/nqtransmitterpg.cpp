@@ -32,11 +32,6 @@ constexpr p3page::Field scaled(p3page::Field f)
     return f;
 }
 
-void *written(const p3page::Page &p, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1, void *p3)
-{
-    return nqradaredit::page_commit(page_reg.app, p, obj, d, f, p1, p3);
-}
-
 constexpr p3page::Field fields[] = {
     p3page::with_tip(
         scaled(p3page::float_field(E_3, p3page::WINDOW, p3page::PAGE, 0, NqUNIU_ABSOLUTE, NqTRANSMITTERA_Frequency,
@@ -56,7 +51,7 @@ const p3page::Page page = p3page::define(NqCLID_TRANSMITTERPROPGADGET, NqCLID_BI
                                          NqCLID_TRANSMITTER, "models/geometrics/transmitter", texts, E_COUNT, &page_reg)
                               .with_fields(fields)
                               .watching(watched)
-                              .handled_by(written)
+                              .handled_by(nqradaredit::page_commit)
                               .registering_super(NqRegisterBibasePropGadgetClass)
                               .described_by(E_0)
                               .from_library("nqbistatic");
