@@ -90,20 +90,10 @@ void *profile_edit(NqOBJ *obj, void *rec, void *p1, void *p3)
 
 #define AT(f) offsetof(RadarBarData, f)
 const s3bar::Row rows[] = {
-    s3bar::button(NqBISTATICRADARCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP)
-        .showing(&nqradaricons::receiver)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IARECEIVER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(receiver)),
-    s3bar::button(NqBISTATICRADARCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP)
-        .showing(&nqradaricons::transmitter)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IATRANSMITTER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(transmitter)),
+    nqradaricons::new_site_button(NqBISTATICRADARCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP,
+                                  &nqradaricons::receiver, NqCLID_IARECEIVER, HELP_URL, AT(receiver)),
+    nqradaricons::new_site_button(NqBISTATICRADARCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP,
+                                  &nqradaricons::transmitter, NqCLID_IATRANSMITTER, HELP_URL, AT(transmitter)),
     s3bar::button(NqBISTATICRADARCGM_STATUS, T_STATUS, T_STATUSTIP)
         .showing(&nqradaricons::status)
         .help_at(HELP_URL)

@@ -101,4 +101,18 @@ const s3bar::Icon receiver = {"nqbistatic1/receiver", (const char **)receiver_xp
 const s3bar::Icon transmitter = {"nqbistatic1/transmitter", (const char **)transmitter_xpm};
 const s3bar::Icon status = {"nqbistatic1/status", (const char **)status_xpm};
 
+// A bar's button that starts the interactor making a new receiver or transmitter, the site's
+// picture on it; a drag source, kept at `offset` of the bar's record.
+constexpr s3bar::Row new_site_button(int method, int label, int tip, const s3bar::Icon *picture, NqCLID interactor,
+                                     const char *help, size_t offset)
+{
+    return s3bar::button(method, label, tip)
+        .showing(picture)
+        .help_at(help)
+        .starting(interactor)
+        .refreshing()
+        .drag_sourced()
+        .kept_at(offset);
+}
+
 } // namespace nqradaricons

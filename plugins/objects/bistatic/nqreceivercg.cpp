@@ -50,20 +50,10 @@ void *noise_edit(NqOBJ *obj, void *rec, void *p1, void *p3)
 #define AT(f) offsetof(ReceiverBarData, f)
 const s3bar::Row rows[] = {
     s3bar::field_row(NqRECEIVERCGM_NOISE, T_NOISE, T_NOISETIP, &noise_field).kept_at(AT(noise)).handled_by(noise_edit),
-    s3bar::button(NqRECEIVERCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP)
-        .showing(&nqradaricons::receiver)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IARECEIVER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(receiver)),
-    s3bar::button(NqRECEIVERCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP)
-        .showing(&nqradaricons::transmitter)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IATRANSMITTER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(transmitter)),
+    nqradaricons::new_site_button(NqRECEIVERCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP, &nqradaricons::receiver,
+                                  NqCLID_IARECEIVER, HELP_URL, AT(receiver)),
+    nqradaricons::new_site_button(NqRECEIVERCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP,
+                                  &nqradaricons::transmitter, NqCLID_IATRANSMITTER, HELP_URL, AT(transmitter)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};

@@ -79,20 +79,10 @@ const s3bar::Row rows[] = {
         .stacked_in_column()
         .kept_at(AT(power))
         .handled_by(power_edit),
-    s3bar::button(NqTRANSMITTERCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP)
-        .showing(&nqradaricons::receiver)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IARECEIVER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(receiver)),
-    s3bar::button(NqTRANSMITTERCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP)
-        .showing(&nqradaricons::transmitter)
-        .help_at(HELP_URL)
-        .starting(NqCLID_IATRANSMITTER)
-        .refreshing()
-        .drag_sourced()
-        .kept_at(AT(transmitter)),
+    nqradaricons::new_site_button(NqTRANSMITTERCGM_NEWRECEIVER, T_NEWRECEIVER, T_NEWRECEIVERTIP,
+                                  &nqradaricons::receiver, NqCLID_IARECEIVER, HELP_URL, AT(receiver)),
+    nqradaricons::new_site_button(NqTRANSMITTERCGM_NEWTRANSMITTER, T_NEWTRANSMITTER, T_NEWTRANSMITTERTIP,
+                                  &nqradaricons::transmitter, NqCLID_IATRANSMITTER, HELP_URL, AT(transmitter)),
 };
 
 const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims), AT(undo_active)};
