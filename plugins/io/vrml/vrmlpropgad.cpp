@@ -482,7 +482,7 @@ void sensor_refresh(const Page &, Data *d, NqOBJ *list)
     NqSetAttrs(t->view, NqMXGA_Active, NqIntToWord(active), NqTAG_END);
 }
 
-bool sensor_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *, void *, void **result)
+bool sensor_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *, void *p3, void **result)
 {
     Data *d = data_of(cl, obj);
     Targets *t = targets_of(d);
@@ -495,6 +495,10 @@ bool sensor_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void
         }
         return false;
     }
+    // A new window takes the list along (the table's widgets go with the scheme).
+    if (m == NqRM_SET && t && t->view)
+        if (const NqTAG *parent = NqTagFind(NqWGA_Parent, (NqTAG *)p3))
+            NqSetAttrs(t->view, NqWGA_Parent, parent->value, NqTAG_END);
     if (!t || m != t->mapped_base) return false;
     *result = obj;
     if (!d->model) return true;

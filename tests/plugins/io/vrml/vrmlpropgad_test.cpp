@@ -365,16 +365,25 @@ TEST_F(PageTest, TheSensorListsItsScenesTargets)
     EXPECT_EQ(text_of(touch, NqSENSORA_Target), "Gone");
 }
 
-// A scene with no animated object and no sound offers no target.
+// A scene with no animated object and no sound offers no target; a new window takes the list
+// along.
 TEST_F(PageTest, ASensorInAStillSceneOffersNothing)
 {
     make(NqCLID_CUBE, "Table");
     selected(make(NqCLID_PRIMSENSORPROXIMITY, "Door sensor"));
-    ASSERT_NE(open(NqCLID_PROPERTIESSENSORPROXIMITY), nullptr);
+    NqOBJ *page = open(NqCLID_PROPERTIESSENSORPROXIMITY);
+    ASSERT_NE(page, nullptr);
     NqOBJ *view = labelled("Target:", NqCLID_LISTVIEW);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(geti(view, NqGLVA_Count), 0);
     EXPECT_EQ(geti(view, NqMXGA_Active), -1);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END), *old = nullptr, *now = nullptr;
+    NqGetAttrs(view, NqWGA_Parent, &old, NqTAG_END);
+    NqSetAttrs(page, NqWGA_Parent, other, NqTAG_END);
+    NqGetAttrs(view, NqWGA_Parent, &now, NqTAG_END);
+    EXPECT_EQ(now, other);
+    NqSetAttrs(page, NqWGA_Parent, old, NqTAG_END);
+    NqObjectDelete(other);
 }
 
 // Every page is bound to the class it edits.
