@@ -475,16 +475,15 @@ void show(const Item &it, NqOBJ *w, NqOBJ *model)
 
 void *refresh(const Def &def, GadgetData *d)
 {
-    const C *c = g_VRMLConfig;
+    C *c = g_VRMLConfig;
     if (!c || !d->model) return NqIntToWord(1);
+    // The routes of the animations name their objects: a stored state without the names has them.
+    if (c->ExportAnimations && !c->ExportNames) c->ExportNames = 1;
     for (int i = 0; i < def.count; i++) {
         const Item &it = def.items[i];
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
         if (is_value(it.kind)) show(it, w, d->model);
-        // The names go with the animations.
-        if (it.tag == NqVRMLMA_ExportNames && c->ExportAnimations)
-            NqSetAttrs(w, NqGCBA_Checked, NqIntToWord(1), NqTAG_END);
         if (it.enabled) enable_widget(w, it.enabled(*c));
     }
     return NqIntToWord(1);

@@ -10,6 +10,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqobj/nqcurve.h"
 #include "nqwin/nqframe.h"
+#include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqgadget.h"
@@ -80,6 +81,7 @@ struct Row {
     int page;
     const char *label, *tip;
     Kind kind;
+    int method;
     NqINT tag;
 };
 
@@ -144,6 +146,50 @@ std::string written(Kind kind, NqOBJ *model, NqINT tag, NqINT before)
     return "?";
 }
 
+// The row's method sent as its widget reports a release with another value: what the model has
+// then ("ok" when it is that value).
+std::string reported(NqOBJ *gadget, NqOBJ *w, const Row &r)
+{
+    const NqFLOAT f = 0.5;
+    NqFLOATGVAL fv = {f, FALSE};
+    NqFLOATCOLOR3 rgb = {0.25, 0.5, 1};
+    NqINT flag = 0;
+    void *value = nullptr;
+    switch (r.kind) {
+    case CHECK: {
+        NqOBJ *model = nullptr;
+        NqGetAttrs(gadget, NqWGA_Model, &model, NqTAG_END);
+        NqGetAttrs(model, r.tag, &flag, NqTAG_END);
+        value = NqIntToWord(!flag);
+        break;
+    }
+    case INT: value = NqIntToWord(9); break;
+    case CYCLE: value = NqIntToWord(0); break;
+    case FLOAT:
+        NqSetAttrs(w, NqFLGA_Float, &f, NqTAG_END);
+        value = &fv;
+        break;
+    case STRING: value = (void *)"y.png"; break;
+    case COLOR: value = &rgb; break;
+    }
+    NqSendMsgA3(gadget, r.method, NqIntToWord(NqOGM_GADGETUP), w, value);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(gadget, NqWGA_Model, &model, NqTAG_END);
+    NqINT i = -1;
+    NqFLOAT d = -1;
+    const char *t = nullptr;
+    NqVECTOR c = {0, 0, 0};
+    switch (r.kind) {
+    case CHECK: NqGetAttrs(model, r.tag, &i, NqTAG_END); return i == !flag ? "ok" : "flag";
+    case INT: NqGetAttrs(model, r.tag, &i, NqTAG_END); return i == 9 ? "ok" : "int";
+    case CYCLE: NqGetAttrs(model, r.tag, &i, NqTAG_END); return i == 0 ? "ok" : "choice";
+    case FLOAT: NqGetAttrs(model, r.tag, &d, NqTAG_END); return d == f ? "ok" : "float";
+    case STRING: NqGetAttrs(model, r.tag, &t, NqTAG_END); return t && !strcmp(t, "y.png") ? "ok" : "text";
+    case COLOR: NqGetAttrs(model, r.tag, &c, NqTAG_END); return c.r == 0.25 && c.t == 1 ? "ok" : "colour";
+    }
+    return "?";
+}
+
 // Every widget of both gadgets stands on its page with its label and tip, and a user's change
 // of it reaches the configuration through the model.
 void check_rows(NqCLID clid, const std::vector<Row> &rows, const std::vector<std::string> &frames, int pages)
@@ -164,6 +210,8 @@ void check_rows(NqCLID clid, const std::vector<Row> &rows, const std::vector<std
         if (r.kind == CHECK) NqGetAttrs(s.model, r.tag, &before, NqTAG_END);
         change(w, r.kind, s.model, r.tag);
         EXPECT_EQ(written(r.kind, s.model, r.tag, before), "ok");
+        // The widget's report arrives as the row's method: the value it carries is written.
+        EXPECT_EQ(reported(s.gadget, w, r), "ok");
     }
 }
 
@@ -180,16 +228,17 @@ TEST_F(GadgetTest, TheImportGadgetsWidgetsWriteTheirOptions)
 {
     everything_enabled(config());
     const std::vector<Row> rows = {
-        {0, "Scale:", "The whole model will be scaled with this value", FLOAT, NqVRMLMA_ImportScale},
-        {0, "Center model", "Places the imported model in the origo", CHECK, NqVRMLMA_ImportCenter},
-        {0, "Center handles", "Centers object handles to their local origo", CHECK, NqVRMLMA_ImportHandles},
-        {0, "Import appearance as VOV-material", "A material is created for each appearance node.", CHECK,
+        {0, "Scale:", "The whole model will be scaled with this value", FLOAT, 2148003, NqVRMLMA_ImportScale},
+        {0, "Center model", "Places the imported model in the origo", CHECK, 2148001, NqVRMLMA_ImportCenter},
+        {0, "Center handles", "Centers object handles to their local origo", CHECK, 2148002, NqVRMLMA_ImportHandles},
+        {0, "Import appearance as VOV-material", "A material is created for each appearance node.", CHECK, 2148006,
          NqVRMLMA_ImportMaterial},
         {0, "Use existing materials",
          "If the named material is found in the material library, it is used instead of creating a new material.",
-         CHECK, NqVRMLMA_ImportUseExistingMaterials},
-        {0, "Smooth SDS Normals", "All SDS object's normals are smoothed automatically", CHECK, NqVRMLMA_ImportSmooth},
-        {0, "Import appearances", "Imports VRML materials and textures", CHECK, NqVRMLMA_ImportAppearance},
+         CHECK, 2148007, NqVRMLMA_ImportUseExistingMaterials},
+        {0, "Smooth SDS Normals", "All SDS object's normals are smoothed automatically", CHECK, 2148005,
+         NqVRMLMA_ImportSmooth},
+        {0, "Import appearances", "Imports VRML materials and textures", CHECK, 2148004, NqVRMLMA_ImportAppearance},
     };
     check_rows(NqCLID_VRMLIMPORTGADGET, rows, {"General"}, 1);
 }
@@ -198,50 +247,53 @@ TEST_F(GadgetTest, TheExportGadgetsWidgetsWriteTheirOptions)
 {
     everything_enabled(config());
     const std::vector<Row> rows = {
-        {0, "Export Appearance", "Exports objects color attributes as VRML Appearance node", CHECK,
+        {0, "Export Appearance", "Exports objects color attributes as VRML Appearance node", CHECK, 2147001,
          NqVRMLMA_ExportAppearance},
-        {0, "Export Normals", "Exports normal vectors for IndexedFaceSets", CHECK, NqVRMLMA_ExportNormals},
+        {0, "Export Normals", "Exports normal vectors for IndexedFaceSets", CHECK, 2147002, NqVRMLMA_ExportNormals},
         {0, "Separate per face materials",
          "The subdivision surfaces are separated to multiple IFS object for each per face material they have.", CHECK,
-         NqVRMLMA_ExportSeparate},
+         2147005, NqVRMLMA_ExportSeparate},
         {0, "Get SDS UVs from per face materials",
-         "The subdivision surface's texture coordinates are generated from the per face materials.", CHECK,
+         "The subdivision surface's texture coordinates are generated from the per face materials.", CHECK, 2147004,
          NqVRMLMA_ExportFaceUVs},
-        {0, "Export Texture Coordinates", "Exports texture coordinates for IndexedFaceSets", CHECK, NqVRMLMA_ExportUVs},
-        {0, "Export only visible objects", "Ignore objects that are set RT or WF invisible", CHECK,
+        {0, "Export Texture Coordinates", "Exports texture coordinates for IndexedFaceSets", CHECK, 2147003,
+         NqVRMLMA_ExportUVs},
+        {0, "Export only visible objects", "Ignore objects that are set RT or WF invisible", CHECK, 2147006,
          NqVRMLMA_ExportVisible},
-        {0, "Export Vertex Colors", "Exports SDS vertex colors", CHECK, NqVRMLMA_ExportColors},
-        {0, "Export Names", "Exports object names as VRML DEFs", CHECK, NqVRMLMA_ExportNames},
-        {0, "Export Animations", "Exports transformation animations (move, scale and rotate)", CHECK,
+        {0, "Export Vertex Colors", "Exports SDS vertex colors", CHECK, 2147007, NqVRMLMA_ExportColors},
+        {0, "Export Names", "Exports object names as VRML DEFs", CHECK, 2147008, NqVRMLMA_ExportNames},
+        {0, "Export Animations", "Exports transformation animations (move, scale and rotate)", CHECK, 2147009,
          NqVRMLMA_ExportAnimations},
-        {1, "Convert all objects to IndexedFaceSets", "All primitives are converted to IFS", CHECK,
+        {1, "Convert all objects to IndexedFaceSets", "All primitives are converted to IFS", CHECK, 2147010,
          NqVRMLMA_ExportConvertAll},
-        {1, "U:", "Amount of tessalation in U direction", INT, NqVRMLMA_ExportU},
-        {1, "V:", "Amount of tessalation in V direction", INT, NqVRMLMA_ExportV},
-        {2, "Collision Distance", "Distance between the viewer and collision geometries", FLOAT,
+        {1, "U:", "Amount of tessalation in U direction", INT, 2147011, NqVRMLMA_ExportU},
+        {1, "V:", "Amount of tessalation in V direction", INT, 2147012, NqVRMLMA_ExportV},
+        {2, "Collision Distance", "Distance between the viewer and collision geometries", FLOAT, 2147015,
          NqVRMLMA_ExportAvatar1},
-        {2, "Above Ground", "Height above the ground which the viewer stays", FLOAT, NqVRMLMA_ExportAvatar2},
-        {2, "Climb Level", "Height of the largest object the viewer can move over", FLOAT, NqVRMLMA_ExportAvatar3},
-        {2, "Enable Headlight", "A light is attached to the viewer", CHECK, NqVRMLMA_ExportHeadlight},
-        {2, "Speed", "Rate, which the viewer travels thru the scene", FLOAT, NqVRMLMA_ExportSpeed},
-        {2, "Type", "The type of navigation", CYCLE, NqVRMLMA_ExportType},
-        {2, "Visibility Limit", "How far the objects will be drawn (0.0 for infinitely)", FLOAT, NqVRMLMA_ExportLimit},
-        {3, "Title:", "Title for the world", STRING, NqVRMLMA_ExportTitle},
-        {3, "Info:", "Information about the world", STRING, NqVRMLMA_ExportInfo},
-        {4, "Color", "Color of the fog", COLOR, NqVRMLMA_ExportFogColor},
-        {4, "Range", "Range of the fog", FLOAT, NqVRMLMA_ExportFogRange},
-        {4, "Enable Fog", "Creates a Fog Node in VRML", CHECK, NqVRMLMA_ExportFog},
-        {5, "Enable Sky", "Creates Sky values in the Background Node", CHECK, NqVRMLMA_ExportSky},
-        {5, "Sky values:", "Number of sky values", INT, NqVRMLMA_ExportSkyValues},
-        {5, "Enable Ground", "Creates Ground values in the Background Node", CHECK, NqVRMLMA_ExportGround},
-        {5, "Ground values:", "Number of ground values", INT, NqVRMLMA_ExportGroundValues},
-        {5, "Left:", "URL for left image", STRING, NqVRMLMA_ExportPanoramaLeft},
-        {5, "Right:", "URL for right image", STRING, NqVRMLMA_ExportPanoramaRight},
-        {5, "Top:", "URL for top image", STRING, NqVRMLMA_ExportPanoramaTop},
-        {5, "Bottom:", "URL for bottom image", STRING, NqVRMLMA_ExportPanoramaBottom},
-        {5, "Front:", "URL for front image", STRING, NqVRMLMA_ExportPanoramaFront},
-        {5, "Back:", "URL for back image", STRING, NqVRMLMA_ExportPanoramaBack},
-        {5, "Enable Background", "Creates a Background Node in VRML", CHECK, NqVRMLMA_ExportBackground},
+        {2, "Above Ground", "Height above the ground which the viewer stays", FLOAT, 2147016, NqVRMLMA_ExportAvatar2},
+        {2, "Climb Level", "Height of the largest object the viewer can move over", FLOAT, 2147017,
+         NqVRMLMA_ExportAvatar3},
+        {2, "Enable Headlight", "A light is attached to the viewer", CHECK, 2147021, NqVRMLMA_ExportHeadlight},
+        {2, "Speed", "Rate, which the viewer travels thru the scene", FLOAT, 2147020, NqVRMLMA_ExportSpeed},
+        {2, "Type", "The type of navigation", CYCLE, 2147019, NqVRMLMA_ExportType},
+        {2, "Visibility Limit", "How far the objects will be drawn (0.0 for infinitely)", FLOAT, 2147018,
+         NqVRMLMA_ExportLimit},
+        {3, "Title:", "Title for the world", STRING, 2147013, NqVRMLMA_ExportTitle},
+        {3, "Info:", "Information about the world", STRING, 2147014, NqVRMLMA_ExportInfo},
+        {4, "Color", "Color of the fog", COLOR, 2147023, NqVRMLMA_ExportFogColor},
+        {4, "Range", "Range of the fog", FLOAT, 2147025, NqVRMLMA_ExportFogRange},
+        {4, "Enable Fog", "Creates a Fog Node in VRML", CHECK, 2147022, NqVRMLMA_ExportFog},
+        {5, "Enable Sky", "Creates Sky values in the Background Node", CHECK, 2147029, NqVRMLMA_ExportSky},
+        {5, "Sky values:", "Number of sky values", INT, 2147027, NqVRMLMA_ExportSkyValues},
+        {5, "Enable Ground", "Creates Ground values in the Background Node", CHECK, 2147030, NqVRMLMA_ExportGround},
+        {5, "Ground values:", "Number of ground values", INT, 2147028, NqVRMLMA_ExportGroundValues},
+        {5, "Left:", "URL for left image", STRING, 2147033, NqVRMLMA_ExportPanoramaLeft},
+        {5, "Right:", "URL for right image", STRING, 2147034, NqVRMLMA_ExportPanoramaRight},
+        {5, "Top:", "URL for top image", STRING, 2147031, NqVRMLMA_ExportPanoramaTop},
+        {5, "Bottom:", "URL for bottom image", STRING, 2147032, NqVRMLMA_ExportPanoramaBottom},
+        {5, "Front:", "URL for front image", STRING, 2147035, NqVRMLMA_ExportPanoramaFront},
+        {5, "Back:", "URL for back image", STRING, 2147036, NqVRMLMA_ExportPanoramaBack},
+        {5, "Enable Background", "Creates a Background Node in VRML", CHECK, 2147026, NqVRMLMA_ExportBackground},
     };
     check_rows(NqCLID_VRMLEXPORTGADGET, rows,
                {"General", "Conversion", "Accuracy", "Navigation", "World Info", "Fog", "Sky color", "Ground color",
@@ -320,6 +372,14 @@ TEST_F(GadgetTest, TheRefreshRulesFollowTheSwitches)
         ASSERT_TRUE(NqHostGadChooseInt(anim, 0));
         EXPECT_FALSE(Shown::disabled(names));
         EXPECT_EQ(config().ExportNames, 1) << "the names stay on";
+        // Animations stored without the names get them when shown.
+        config().ExportNames = 0;
+        config().ExportAnimations = 1;
+        NqSendMsgA3(s.gadget, NqRM_UPDATE, NULL, NULL, NULL);
+        EXPECT_EQ(config().ExportNames, 1);
+        EXPECT_EQ(Shown::geti(names, NqGCBA_Checked), 1);
+        EXPECT_TRUE(Shown::disabled(names));
+        ASSERT_TRUE(NqHostGadChooseInt(anim, 0));
 
         struct Gate {
             const char *swtch;
