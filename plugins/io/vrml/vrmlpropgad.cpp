@@ -347,6 +347,24 @@ void drop_rows(Data *d)
     own_of<Own>(d)->rows = nullptr;
 }
 
+// A message of a page with a row list: its deletion drops the rows (and goes on); a row's report
+// is answered, and `write` runs for row k while the page has a model and the row an object.
+template <typename Write>
+bool row_message(NqCLASS *cl, NqOBJ *obj, int m, void **result, Write write)
+{
+    Data *d = data_of(cl, obj);
+    Rows *r = rows_of(d);
+    if (m == NqRM_DELETE) {
+        drop_rows(d);
+        return false;
+    }
+    const int k = r ? r->row_of(m) : -1;
+    if (k < 0) return false;
+    *result = obj;
+    if (d->model && r->remembered && k < (int)r->objects.size()) write(d, r, k);
+    return true;
+}
+
 // ---- the simple pages ----
 
 NqCLASSREG anchor_reg, billboard_reg, collision_reg, inline_reg;
@@ -667,30 +685,21 @@ void *lod_generate(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &, 
 
 bool lod_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *, void *p3, void **result)
 {
-    Data *d = data_of(cl, obj);
-    Rows *r = rows_of(d);
-    if (m == NqRM_DELETE) {
-        drop_rows(d);
-        return false;
-    }
-    const int k = r ? r->row_of(m) : -1;
-    if (k < 0) return false;
-    *result = obj;
-    if (!d->model || k >= (int)r->objects.size() || !r->remembered) return true;
-    // A level the LOD no longer holds at that place (made again since) takes nothing.
-    NqOBJ *level = r->objects[k];
-    if (child_at(r->remembered, k) != level) return true;
-    guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
-        const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
-        NqFLOAT range = v->f;
-        if (v->relative) {
-            NqFLOAT now = 0;
-            NqGetAttrs(level, NqLODA_Range, &now, NqTAG_END);
-            range += now;
-        }
-        set_as_step(d->model, level, NqLODA_Range, &range);
+    return row_message(cl, obj, m, result, [&](Data *d, Rows *r, int k) {
+        // A level the LOD no longer holds at that place (made again since) takes nothing.
+        NqOBJ *level = r->objects[k];
+        if (child_at(r->remembered, k) != level) return;
+        guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
+            const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
+            NqFLOAT range = v->f;
+            if (v->relative) {
+                NqFLOAT now = 0;
+                NqGetAttrs(level, NqLODA_Range, &now, NqTAG_END);
+                range += now;
+            }
+            set_as_step(d->model, level, NqLODA_Range, &range);
+        });
     });
-    return true;
 }
 
 const NqINT lod_watched[] = {NqLODA_Levels, NqLODA_Range};
@@ -750,26 +759,17 @@ void switch_refresh(const Page &, Data *d, NqOBJ *list)
 
 bool switch_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *, void *p3, void **result)
 {
-    Data *d = data_of(cl, obj);
-    Rows *r = rows_of(d);
-    if (m == NqRM_DELETE) {
-        drop_rows(d);
-        return false;
-    }
-    const int k = r ? r->row_of(m) : -1;
-    if (k < 0) return false;
-    *result = obj;
-    if (!d->model || !r->remembered || k >= (int)r->objects.size()) return true;
-    chosen_write(d->model, p1, [&] {
-        NqINT choice = -1;
-        if (NqWordToInt(p3)) {
-            for (size_t i = 0; i < r->objects.size(); i++)
-                if ((int)i != k) NqSetAttrs(r->left[i], NqGCBA_Checked, NqIntToWord(0), NqTAG_END);
-            choice = k;
-        }
-        set_as_step(d->model, r->remembered, NqSWITCHA_WhichChoice, NqIntToWord(choice));
+    return row_message(cl, obj, m, result, [&](Data *d, Rows *r, int k) {
+        chosen_write(d->model, p1, [&] {
+            NqINT choice = -1;
+            if (NqWordToInt(p3)) {
+                for (size_t i = 0; i < r->objects.size(); i++)
+                    if ((int)i != k) NqSetAttrs(r->left[i], NqGCBA_Checked, NqIntToWord(0), NqTAG_END);
+                choice = k;
+            }
+            set_as_step(d->model, r->remembered, NqSWITCHA_WhichChoice, NqIntToWord(choice));
+        });
     });
-    return true;
 }
 
 const NqINT switch_watched[] = {NqSWITCHA_WhichChoice};
