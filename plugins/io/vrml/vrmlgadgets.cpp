@@ -512,12 +512,6 @@ void *changed(const Def &def, NqOBJ *obj, GadgetData *d, int i, NqINT event, voi
         if (!NqWriteGuardCarriesChange(it.kind == INT ? NqWGK_LEVEL : NqWGK_CHOICE, event, value)) return obj;
         const NqINT v = NqWordToInt(value);
         if (differs(model, it, v)) NqSetAttrs(model, it.tag, NqIntToWord(v), NqTAG_END);
-        // Routes name their objects: switching the animations on switches the names on.
-        if (it.tag == NqVRMLMA_ExportAnimations && v) {
-            NqINT names = 0;
-            NqGetAttrs(model, NqVRMLMA_ExportNames, &names, NqTAG_END);
-            if (!names) NqSetAttrs(model, NqVRMLMA_ExportNames, NqIntToWord(1), NqTAG_END);
-        }
         break;
     }
     case FLOAT: {
