@@ -7,12 +7,14 @@
 
 #include <string.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqlayerstep.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqselectiter.h"
 #include "nqobj/nqlevel.h"
@@ -201,22 +203,6 @@ constexpr Box inside(Box b, int container, NqINT flags)
     b.container = container;
     b.flags = flags;
     return b;
-}
-
-// ---- one undo step on one object ----
-
-void bracket(NqOBJ *model, int method)
-{
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsgA3(model, method, NULL, NULL, NULL);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-}
-// Sets `tags` on `target` as one undo step of the layer `model`.
-void set_as_step(NqOBJ *model, NqOBJ *target, NqINT tag, void *value)
-{
-    bracket(model, NqOLAYM_BEGINATOMARYUNDO);
-    NqSetAttrs(target, tag, value, NqTAG_END);
-    bracket(model, NqOLAYM_ENDATOMARYUNDO);
 }
 
 // ---- the selection ----
@@ -663,20 +649,21 @@ void *lod_generate(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &, 
     NqHeld held(obj); // the generation rebuilds what the window shows
     // Generate is a command: it reads as nothing, so it is sent to each selected LOD itself (a
     // write that compares it with what it reads would skip it), all in one undo step.
+    // Every LOD is held before the first generates: one generation may take a later one apart.
     chosen_write(d->model, p1, [&] {
-        std::vector<NqOBJ *> lods;
         NqOBJ *list = nullptr;
         NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
         if (!list) return;
+        NqLayerStep step(d->model);
+        std::vector<NqOBJ *> lods;
+        std::deque<NqHeld> kept;
         walk_selected(list, false, [&](NqOBJ *o) {
-            if (NqObjectIsOfKind(o, NqCLID_PRIMLOD)) lods.push_back(o);
+            if (!NqObjectIsOfKind(o, NqCLID_PRIMLOD)) return;
+            lods.push_back(o);
+            kept.emplace_back(o);
         });
-        bracket(d->model, NqOLAYM_BEGINATOMARYUNDO);
-        for (NqOBJ *lod : lods) {
-            NqHeld one(lod);
-            NqSetAttrs(lod, NqLODA_Generate, NqIntToWord(0), NqTAG_END);
-        }
-        bracket(d->model, NqOLAYM_ENDATOMARYUNDO);
+        for (size_t i = 0; i < lods.size(); i++)
+            if (!kept[i].deleted()) NqSetAttrs(lods[i], NqLODA_Generate, NqIntToWord(0), NqTAG_END);
     });
     if (!held.deleted())
         if (Rows *r = rows_of(d)) r->hide();
@@ -686,10 +673,11 @@ void *lod_generate(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &, 
 bool lod_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *, void *p3, void **result)
 {
     return row_message(cl, obj, m, result, [&](Data *d, Rows *r, int k) {
-        // A level the LOD no longer holds at that place (made again since) takes nothing.
         NqOBJ *level = r->objects[k];
-        if (child_at(r->remembered, k) != level) return;
         guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
+            NqLayerStep step(d->model);
+            // A level the LOD no longer holds at that place (made again since) takes nothing.
+            if (child_at(r->remembered, k) != level) return;
             const NqFLOATGVAL *v = (const NqFLOATGVAL *)p3;
             NqFLOAT range = v->f;
             if (v->relative) {
@@ -697,7 +685,7 @@ bool lod_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void *,
                 NqGetAttrs(level, NqLODA_Range, &now, NqTAG_END);
                 range += now;
             }
-            set_as_step(d->model, level, NqLODA_Range, &range);
+            NqSetAttrs(level, NqLODA_Range, &range, NqTAG_END);
         });
     });
 }
@@ -761,13 +749,14 @@ bool switch_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int m, void *p1, void
 {
     return row_message(cl, obj, m, result, [&](Data *d, Rows *r, int k) {
         chosen_write(d->model, p1, [&] {
+            NqLayerStep step(d->model);
             NqINT choice = -1;
             if (NqWordToInt(p3)) {
                 for (size_t i = 0; i < r->objects.size(); i++)
                     if ((int)i != k) NqSetAttrs(r->left[i], NqGCBA_Checked, NqIntToWord(0), NqTAG_END);
                 choice = k;
             }
-            set_as_step(d->model, r->remembered, NqSWITCHA_WhichChoice, NqIntToWord(choice));
+            NqSetAttrs(r->remembered, NqSWITCHA_WhichChoice, NqIntToWord(choice), NqTAG_END);
         });
     });
 }

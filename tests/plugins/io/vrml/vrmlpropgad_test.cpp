@@ -13,6 +13,7 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqmodel.h"
 #include "oops/nqmx.h"
 #include "oops/nqwidget.h"
 #include "plugins/io/vrml/vrmlprim.h"
@@ -22,6 +23,45 @@
 namespace vrmlpropgad {
 
 using vrmltest::VrmlTest;
+
+// A dependent of an object that notes, each time the object announces a change, how deeply the
+// calling thread holds the layer's lock: a page writes its objects under the lock.
+struct LockWatch {
+    static constexpr NqCLID kClass = 3392;
+    static NqOBJ *layer;
+    static int told, unlocked;
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if ((NqOBJ *)cl != obj && method == NqRM_UPDATE) {
+            NqINT depth = 0;
+            NqGetAttrs(layer, NqOLAYA_LockDepth, &depth, NqTAG_END);
+            told++;
+            if (depth < 1) unlocked++;
+            return (void *)1;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    // Watches each of `objects` until the watch goes.
+    LockWatch(NqOBJ *in, std::vector<NqOBJ *> objects) : watched(std::move(objects))
+    {
+        layer = in;
+        told = unlocked = 0;
+        if (!NqClassFind(kClass)) NqClassCreate(NqCLID_ROOT, kClass, dispatch, 0, NqRCA_Name, "lockwatch", NqTAG_END);
+        self = (NqOBJ *)NqObjectCreate(kClass, NqTAG_END);
+        NqSendMsgA(self, NqRM_REF, NULL); // the watch's own reference: the objects let go of theirs
+        for (NqOBJ *o : watched) NqSendMsgA3(o, NqMM_ADDDEPENDENT, (void *)(intptr_t)NqMF_SYNC, NULL, self);
+    }
+    ~LockWatch()
+    {
+        for (NqOBJ *o : watched)
+            if (!NqObjectIsDeleted(o)) NqSendMsgA3(o, NqMM_REMOVEDEPENDENT, NULL, NULL, self);
+        NqSendMsgA(self, NqRM_UNREF, NULL);
+    }
+    std::vector<NqOBJ *> watched;
+    NqOBJ *self = nullptr;
+};
+NqOBJ *LockWatch::layer = nullptr;
+int LockWatch::told = 0, LockWatch::unlocked = 0;
 
 class PageTest : public VrmlTest {
   protected:
@@ -270,8 +310,13 @@ TEST_F(PageTest, TheLodPageListsTheLevelsOfOneLod)
     NqGetAttrs(levels[3], NqLODA_Range, &far_away, NqTAG_END);
     NqGetAttrs(levels[2], NqLODA_Range, &before, NqTAG_END);
     const std::string typed = std::to_string(far_away * 2);
-    ASSERT_TRUE(NqHostGadType(distances[2], typed.c_str()));
-    NqHostGadRelease(distances[2]);
+    {
+        LockWatch watch(scene->prims, {levels[2]});
+        ASSERT_TRUE(NqHostGadType(distances[2], typed.c_str()));
+        NqHostGadRelease(distances[2]);
+        EXPECT_GT(LockWatch::told, 0);
+        EXPECT_EQ(LockWatch::unlocked, 0) << "the distance is written under the layer's lock";
+    }
     NqFLOAT after = 0;
     NqGetAttrs(levels[2], NqLODA_Range, &after, NqTAG_END);
     EXPECT_NEAR(after, far_away * 2, 1e-6);
@@ -287,7 +332,12 @@ TEST_F(PageTest, TheLodPageListsTheLevelsOfOneLod)
     EXPECT_EQ(geti(labelled("Number of levels:"), NqGA_Conflict), 0);
 
     // Generating makes the levels of both again and hides the list until the next update.
-    NqHostClickGadget(labelled("Generate LODs", NqCLID_BUTTON), 0);
+    {
+        LockWatch watch(scene->prims, {lod, other});
+        NqHostClickGadget(labelled("Generate LODs", NqCLID_BUTTON), 0);
+        EXPECT_GT(LockWatch::told, 0);
+        EXPECT_EQ(LockWatch::unlocked, 0) << "both are generated under the layer's lock";
+    }
     EXPECT_EQ(vrmltest::children(other).size(), 4u);
     EXPECT_EQ(vrmltest::children(lod).size(), 4u);
     EXPECT_NE(vrmltest::children(lod)[1], levels[1]) << "made again";
@@ -313,7 +363,12 @@ TEST_F(PageTest, TheSwitchRowsChooseTheChildShown)
         return out;
     };
     EXPECT_EQ(checks(), (std::vector<NqINT>{1, 0, 0}));
-    ASSERT_TRUE(NqHostGadChooseInt(boxes[2], 1));
+    {
+        LockWatch watch(scene->prims, {sw});
+        ASSERT_TRUE(NqHostGadChooseInt(boxes[2], 1));
+        EXPECT_GT(LockWatch::told, 0);
+        EXPECT_EQ(LockWatch::unlocked, 0) << "the choice is written under the layer's lock";
+    }
     EXPECT_EQ(checks(), (std::vector<NqINT>{0, 0, 1}));
     EXPECT_EQ(geti(sw, NqSWITCHA_WhichChoice), 2);
     ASSERT_TRUE(NqHostGadChooseInt(boxes[2], 0));
