@@ -10,9 +10,18 @@ namespace {
 
 NqCLASSREG axiscurve_reg;
 
-// Its attributes are its superclass's: the table holds none of its own.
-const NqTAGNAME axiscurve_attrs[] = {NqTAGNAME{}};
-const NqATTRCLASS axiscurve_class = {axiscurve_attrs, nullptr, "AxisCurveGadget", nullptr, nullptr, nullptr};
+struct AxisCurveData {
+    NqINT linked;
+};
+
+// Beyond its superclass's attributes it keeps what its owner gives it at creation.
+const NqTAGNAME axiscurve_attrs[] = {
+    NqField("Linked", NqAXCURA_Linked, NqTID_BOOLEAN, NqIN(AxisCurveData, linked)),
+    NqTAGNAME{},
+};
+const AxisCurveData axiscurve_defaults = {1};
+const NqATTRCLASS axiscurve_class = {axiscurve_attrs, &axiscurve_defaults, "AxisCurveGadget", nullptr, nullptr,
+                                     nullptr};
 
 void *axiscurve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -26,7 +35,15 @@ void *axiscurve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 int NqRegisterAxisCurveGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_CURVEGADGET, NqCLID_AXISCURVEGADGET, axiscurve_dispatch, 0, "nqAxiscurve", "nqgad", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {NqCLID_CURVEGADGET,
+                                   NqCLID_AXISCURVEGADGET,
+                                   axiscurve_dispatch,
+                                   (int)sizeof(AxisCurveData),
+                                   "nqAxiscurve",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterCurveGadgetClass(app) && NqClassRegister(app, &def, &axiscurve_reg);
 }

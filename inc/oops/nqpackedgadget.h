@@ -156,6 +156,21 @@ void *refresh_packer(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *packer = data_of<Frame>(cl, obj)->packer;
     return packer ? NqSendMsgA3(packer, NqWGM_REFRESH, p1, p2, p3) : NULL;
 }
+// The end of its creation, its widgets made: it follows the model its superclass was given, and
+// a window realized already realizes its packer.
+template <class Frame>
+void started(NqCLASS *cl, NqOBJ *obj, typename Frame::Data *d)
+{
+    d->created = 1;
+    NqOBJ *model = NULL;
+    NqTAG ask[] = {{NqWGA_Model, &model}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, ask);
+    follow_model(obj, d, model);
+    NqINT realized = 0;
+    if (d->window) NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
+    if (realized && d->packer) NqSendMsgA3(d->packer, NqWGM_REALIZE, NULL, NULL, NULL);
+}
+
 // The end of its deletion: the model no longer followed, the packer let go (its widgets go with
 // it; the caller forgets the ones it kept).
 template <class Frame>

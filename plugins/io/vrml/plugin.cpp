@@ -2,9 +2,11 @@
 // "VRML97", the options model with the requesters, and the one configuration.
 #include "nqcode/nqfiler.h"
 #include "nqcode/nqimpexp.h"
+#include "oops/nqgadget.h"
 #include "oops/nqoops.h"
 #include "plugins/io/vrml/nqvrml.h"
 #include "plugins/io/vrml/vrmlconvert.h"
+#include "plugins/io/vrml/vrmlgadget.h"
 #include "plugins/io/vrml/vrmlprim.h"
 #include "plugins/io/vrml/vrmlreduce.h"
 #include "vrmlpriv.h"
@@ -46,9 +48,10 @@ int RegisterVRMLClass(NqAPP *app)
         NqSendClassMsgA3(NqCLID_FILER, NqFIRCM_REGISTERSAVER, (void *)NqVRML_FORMATNAME, NULL,
                          NqIntToWord(NqCLID_VRML));
     }
+    // The option gadgets, where the host has widgets; the requesters learn of them then.
+    if (NqClassFind(NqCLID_GADGET)) RegisterVRMLGadgetClasses(app);
     if (NqClassFind(NqCLID_FILELOAD)) {
         if (!RegisterVRMLModelClass(app)) return 0;
-        // The option gadgets come with their own classes; the requesters learn of them then.
         if (NqClassFind(NqCLID_VRMLIMPORTGADGET))
             NqSendClassMsgA3(NqCLID_FILELOAD, NqFLOADCM_REGISTEROPTIONS, NqIntToWord(NqCLID_VRML),
                              NqIntToWord(NqCLID_VRMLMODEL), NqIntToWord(NqCLID_VRMLIMPORTGADGET));

@@ -182,21 +182,14 @@ void read_curves(NqAPP *app, void *h, const CurveNames &n, NqINT &type, std::vec
     }
 }
 
-void write_curve(NqAPP *app, void *h, const CurveNames &n, NqOBJ *curve)
+void write_curve(NqAPP *app, void *h, const CurveNames &n, NqINT type, const std::vector<NqVECTOR> *lists)
 {
     char buf[580], name[64];
-    NqINT type = 0;
-    NqGetAttrs(curve, NqCURVA_Type, &type, NqTAG_END);
     snprintf(buf, sizeof buf, "%i", (int)type);
     NqAppWriteRegistryString(app, h, n.type, buf);
-    const NqINT pointTags[3] = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
-    const NqINT countTags[3] = {NqCURVA_PointCount0, NqCURVA_PointCount1, NqCURVA_PointCount2};
     for (int k = 0; k < 3; k++) {
-        NqVECTOR *points = nullptr;
-        NqINT count = 0;
-        NqGetAttrs(curve, pointTags[k], &points, countTags[k], &count, NqTAG_END);
-        if (!points) count = 0;
-        for (NqINT i = 0; i < count; i++) {
+        const std::vector<NqVECTOR> &points = lists[k];
+        for (size_t i = 0; i < points.size(); i++) {
             snprintf(name, sizeof name, "%s%iPointX%i", n.prefix, k + 1, (int)i);
             snprintf(buf, sizeof buf, "%f", points[i].r);
             NqAppWriteRegistryString(app, h, name, buf);
@@ -204,8 +197,25 @@ void write_curve(NqAPP *app, void *h, const CurveNames &n, NqOBJ *curve)
             snprintf(buf, sizeof buf, "%f", points[i].s);
             NqAppWriteRegistryString(app, h, name, buf);
         }
-        snprintf(buf, sizeof buf, "%i", (int)count);
+        snprintf(buf, sizeof buf, "%i", (int)points.size());
         NqAppWriteRegistryString(app, h, n.counts[k], buf);
+    }
+}
+
+// What a curve leaving the configuration shows is what the next one starts from.
+void keep_points(NqOBJ *curve, NqINT &type, std::vector<NqVECTOR> *lists)
+{
+    NqGetAttrs(curve, NqCURVA_Type, &type, NqTAG_END);
+    const NqINT pointTags[3] = {NqCURVA_Points, NqCURVA_Points1, NqCURVA_Points2};
+    const NqINT countTags[3] = {NqCURVA_PointCount0, NqCURVA_PointCount1, NqCURVA_PointCount2};
+    for (int k = 0; k < 3; k++) {
+        NqVECTOR *points = nullptr;
+        NqINT count = 0;
+        NqGetAttrs(curve, pointTags[k], &points, countTags[k], &count, NqTAG_END);
+        if (points && count > 0)
+            lists[k].assign(points, points + count);
+        else
+            lists[k].clear();
     }
 }
 
@@ -235,10 +245,17 @@ void CVRMLConfiguration::SetText(char *&field, const char *text)
 
 void CVRMLConfiguration::ReleaseCurves()
 {
-    for (NqOBJ **curve : {&SkyCurve, &GroundCurve}) {
-        if (*curve) NqSendMsgA3(*curve, NqRM_UNREF, NULL, NULL, NULL);
-        *curve = nullptr;
-    }
+    ReleaseCurve(true);
+    ReleaseCurve(false);
+}
+
+void CVRMLConfiguration::ReleaseCurve(bool sky)
+{
+    NqOBJ *&curve = sky ? SkyCurve : GroundCurve;
+    if (!curve) return;
+    keep_points(curve, sky ? ExportSkyCurveType : ExportGroundCurveType, sky ? SkyPoints : GroundPoints);
+    NqSendMsgA3(curve, NqRM_UNREF, NULL, NULL, NULL);
+    curve = nullptr;
 }
 
 void CVRMLConfiguration::ReadRegistry()
@@ -264,8 +281,15 @@ void CVRMLConfiguration::WriteRegistry()
     for (const char *name : kWriteOrder)
         if (const Value *v = find(name))
             if (format_value(*this, *v, buf, sizeof buf)) NqAppWriteRegistryString(app, h, name, buf);
-    if (SkyCurve) write_curve(app, h, kSky, SkyCurve);
-    if (GroundCurve) write_curve(app, h, kGround, GroundCurve);
+    // The curves shown are what is kept.
+    if (SkyCurve) {
+        keep_points(SkyCurve, ExportSkyCurveType, SkyPoints);
+        write_curve(app, h, kSky, ExportSkyCurveType, SkyPoints);
+    }
+    if (GroundCurve) {
+        keep_points(GroundCurve, ExportGroundCurveType, GroundPoints);
+        write_curve(app, h, kGround, ExportGroundCurveType, GroundPoints);
+    }
     for (const char *name : kPanoramaOrder)
         if (const Value *v = find(name))
             if (format_value(*this, *v, buf, sizeof buf)) NqAppWriteRegistryString(app, h, name, buf);

@@ -146,7 +146,18 @@ const NqTAGNAME model_attrs[] = {
     text<&C::ExportPanoramaBack>("ExportPanoramaBack", NqVRMLMA_ExportPanoramaBack),
     NqTAGNAME{},
 };
-const NqATTRCLASS model_class = {model_attrs, nullptr, "VRML options", nullptr, nullptr, nullptr};
+// Routes name the objects they animate: whatever switches the animations on (a gadget, a macro,
+// a script) switches the names on with them, through a SET of its own so that it is announced.
+void model_changed(NqCLASS *, NqOBJ *obj, NqTAG *taken, int)
+{
+    if (!g_VRMLConfig || !g_VRMLConfig->ExportAnimations || g_VRMLConfig->ExportNames) return;
+    for (NqTAG *t = taken; t && t->ident != NqTAG_END; t++)
+        if (t->ident == NqVRMLMA_ExportAnimations) {
+            NqSetAttrs(obj, NqVRMLMA_ExportNames, NqIntToWord(1), NqTAG_END);
+            return;
+        }
+}
+const NqATTRCLASS model_class = {model_attrs, nullptr, "VRML options", nullptr, model_changed, nullptr};
 
 void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

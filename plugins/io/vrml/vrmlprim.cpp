@@ -15,6 +15,7 @@
 #include "oops/nqhold.h"
 #include "oops/nqpersist.h"
 #include "plugins/io/vrml/vrmlobject.h"
+#include "plugins/io/vrml/vrmlpropgad.h"
 #include "plugins/io/vrml/vrmlreduce.h"
 
 namespace {
@@ -323,6 +324,8 @@ int register_kind(NqAPP *app, Kind &k)
             NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(k.prim.GetClid()),
                              (void *)k.prim.GetName(), NULL);
     }
+    // Its page, where the host shows properties.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) RegisterVRMLPropertiesGadget(app, k.gadget);
     return 1;
 }
 

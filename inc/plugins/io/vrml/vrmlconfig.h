@@ -18,8 +18,10 @@ class CVRMLConfiguration {
     void WriteRegistry();
     // Replaces an owned text by a copy (NULL clears it).
     static void SetText(char *&field, const char *text);
-    // The curve objects leave the configuration (their references released).
+    // The curve objects leave the configuration (their references released), their points and
+    // types kept as the stored lists a new curve is seeded from.
     void ReleaseCurves();
+    void ReleaseCurve(bool sky);
 
     NqINT ImportCenter = 1;
     NqINT ImportHandles = 1;

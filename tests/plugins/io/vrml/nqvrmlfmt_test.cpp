@@ -271,4 +271,25 @@ TEST_F(RegistryTest, TheModelWritesTheConfiguration)
     NqObjectDelete(model);
 }
 
+// Routes name the objects they animate: a SET that switches the animations on switches the
+// names on, from whatever sends it; switching the animations off leaves the names.
+TEST_F(RegistryTest, TheAnimationsBringTheNamesOnEveryPath)
+{
+    NqOBJ *model = (NqOBJ *)NqObjectCreate(NqCLID_VRMLMODEL, NqTAG_END);
+    ASSERT_NE(model, nullptr);
+    CVRMLConfiguration &c = config();
+    c.ExportAnimations = 0;
+    c.ExportNames = 0;
+    NqSetAttrs(model, NqVRMLMA_ExportAnimations, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(c.ExportNames, 1);
+    NqSetAttrs(model, NqVRMLMA_ExportAnimations, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(c.ExportNames, 1);
+    NqSetAttrs(model, NqVRMLMA_ExportNames, NqIntToWord(0), NqTAG_END);
+    NqSetAttrs(model, NqVRMLMA_ExportAnimations, NqIntToWord(1), NqVRMLMA_ExportNames, NqIntToWord(0), NqTAG_END);
+    NqINT names = 0;
+    NqGetAttrs(model, NqVRMLMA_ExportNames, &names, NqTAG_END);
+    EXPECT_EQ(names, 1) << "one SET of both";
+    NqObjectDelete(model);
+}
+
 } // namespace vrmlfmt
