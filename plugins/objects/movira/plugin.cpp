@@ -41,6 +41,7 @@
 #include "plugins/objects/movira/CHRbodyInt.h"
 #include "plugins/objects/movira/CHRmarkerInt.h"
 #include "plugins/objects/movira/CHRforceInt.h"
+#include "plugins/objects/movira/CHRlnkmksInt.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
@@ -200,6 +201,7 @@ bool register_interactors(NqAPP *app)
         {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD},
         {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD},
         {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD},
+        {ChrRegisterLnkmksInteractorClass, ChrRegisterLnkmksToolGadgetClass, ChCLID_LNKMKSINT, ChCLID_LNKMKSTOOLGAD},
     };
     for (const auto &r : rows) {
         if (!r.interactor(app)) return false;
