@@ -15,6 +15,7 @@
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHRlnkmksInt.h"
 #include "plugins/objects/movira/CHlinkTypesNqD.h"
+#include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 #include "selgad/s3cgad.h"
 
@@ -32,6 +33,7 @@ struct Data {
 };
 
 NqCLASSREG gad_reg;
+extern const fieldref::Sheet sheet;
 
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
@@ -104,6 +106,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     void *answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) {
+        fieldref::delist(&sheet);
         NqClassRegFree(&gad_reg);
         return NULL;
     }
@@ -143,6 +146,18 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+// What the chooser's widget is given: the interactor's type, among the types' labels.
+fieldref::Shown shown_type(const fieldref::Sheet &, int)
+{
+    fieldref::Shown s;
+    s.ref = fieldref::ref(fieldref::Kind::CYCLE, ChLNKMKSINTA_Type, -1, -1, ChLNKMKSTOOLGADM_TYPE);
+    s.model = ChCLID_LNKMKSINT;
+    s.labels = kTypeCount;
+    return s;
+}
+
+const fieldref::Sheet sheet = {ChCLID_LNKMKSTOOLGAD, ChCLID_LNKMKSINT, 1, shown_type, nullptr};
+
 } // namespace
 
 int ChrRegisterLnkmksToolGadgetClass(NqAPP *app)
@@ -160,5 +175,7 @@ int ChrRegisterLnkmksToolGadgetClass(NqAPP *app)
                                    0,
                                    class_tags,
                                    "Nordquil"};
-    return NqClassRegister(app, &def, &gad_reg) == 1;
+    if (NqClassRegister(app, &def, &gad_reg) != 1) return 0;
+    fieldref::enlist(&sheet);
+    return 1;
 }
