@@ -38,9 +38,28 @@ void point_set(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
     NqSendMsgA3(obj, NqIAM_ENTER, NULL, NULL, &p);
 }
 
+int type_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = ((Data *)NqCL_IADDR(cl, obj))->type;
+    return 1;
+}
+
+// A type comes from macros and scripts too: one the link-type table does not know is refused.
+int type_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    const NqINT type = *(const NqINT *)v;
+    if (!chrono::LinkNqD_FromTypeToInfo((int)type)) {
+        NqErrPos("CHRlnkmksInt", __LINE__);
+        Nq_Error("CHRlnkmksInt: no link type %d", (int)type);
+        return 0;
+    }
+    ((Data *)NqCL_IADDR(cl, obj))->type = type;
+    return 1;
+}
+
 const NqTAGNAME lnkmks_attrs[] = {
     NqField("Point", ChLNKMKSINTA_Point, NqTID_VECTOR, NqIN(Data, point)),
-    NqField("Type", ChLNKMKSINTA_Type, NqTID_INTEGER, NqIN(Data, type)),
+    NqAccess("Type", ChLNKMKSINTA_Type, NqTID_INTEGER, type_get, type_set),
     NqField("Int", ChLNKMKSINTA_Int, NqTID_INTEGER, NqIN(Data, value)),
     NqTAGNAME{},
 };
@@ -56,7 +75,8 @@ NqOBJ *parent_of(NqOBJ *o)
     return p;
 }
 
-// The objects of the first two entries of the selection, and how many Markers it holds.
+// The first two Markers of the selection, in selection order, and how many it holds; the
+// status and the click read the selection by this one rule.
 struct Picked {
     NqOBJ *m1 = nullptr, *m2 = nullptr;
     int markers = 0;
@@ -65,10 +85,14 @@ struct Picked {
 Picked picked(NqOBJ *layer)
 {
     Picked p;
-    const std::vector<NqOBJ *> sel = selected_in(layer);
-    if (sel.size() > 0) p.m1 = sel[0];
-    if (sel.size() > 1) p.m2 = sel[1];
-    for (NqOBJ *o : sel) p.markers += is_marker(o) ? 1 : 0;
+    for (NqOBJ *o : selected_in(layer)) {
+        if (!is_marker(o)) continue;
+        if (!p.m1)
+            p.m1 = o;
+        else if (!p.m2)
+            p.m2 = o;
+        p.markers++;
+    }
     return p;
 }
 
@@ -77,9 +101,9 @@ void update_status(NqOBJ *ia)
     NqOBJ *layer = ia_layer(ia);
     if (!layer) return;
     const Picked p = picked(layer);
-    if ((is_marker(p.m1) && is_marker(p.m2)) || (!is_marker(p.m1) && is_marker(p.m2)))
+    if (p.markers == 2)
         status(ia, "Just click once to accept the link between the two selected markers.");
-    else if (is_marker(p.m1))
+    else if (p.markers == 1)
         status(ia, "Just click once to accept the link between the selected marker and ground reference.");
     else
         status(ia, "Please select two marker objects!");
@@ -120,16 +144,16 @@ Plan plan(const Picked &p)
     Plan k;
     k.m1 = p.m1;
     k.m2 = p.m2;
-    if (!p.m1 || (!is_marker(p.m1) && !is_marker(p.m2)) || p.markers > 2) {
+    if (p.markers < 1 || p.markers > 2) {
         k.error = "Before accepting, you should at least select one or two marker objects, from two distinct bodies";
         return k;
     }
     // A Marker outside every Body gets one made around it, which needs a level to lie in.
-    if (!is_marker(p.m1) || (!(k.b1 = HI_GetParNqD(p.m1, ChCLID_BODY, nullptr)) && !parent_of(p.m1))) {
+    if (!(k.b1 = HI_GetParNqD(p.m1, ChCLID_BODY, nullptr)) && !parent_of(p.m1)) {
         k.error = "First selected marker has no parent body";
         return k;
     }
-    if (is_marker(p.m2)) {
+    if (p.m2) {
         if (!(k.b2 = HI_GetParNqD(p.m2, ChCLID_BODY, nullptr)) && !parent_of(p.m2)) {
             k.error = "Second marker has no parent body";
             return k;
@@ -156,59 +180,77 @@ Plan plan(const Picked &p)
     return k;
 }
 
-// The ground body of the plan: the fixed Body found, else a new "ground BODY" at the end of the
-// level; with a new Marker in it at m1's frame.
-NqOBJ *ground_marker(Plan &k)
+// What a click makes that can fail to be made, made before anything goes into the scene.
+struct Made {
+    NqOBJ *ground = nullptr, *ground_marker = nullptr, *system = nullptr, *link = nullptr;
+    ~Made()
+    {
+        for (NqOBJ *o : {ground_marker, ground, system, link})
+            if (o) NqObjectDelete(o);
+    }
+    NqOBJ *take(NqOBJ *&o)
+    {
+        NqOBJ *t = o;
+        o = nullptr;
+        return t;
+    }
+};
+
+bool make_objects(const Plan &k, Made &m)
+{
+    if (k.ground && !k.b2 && !(m.ground = (NqOBJ *)NqObjectCreate(ChCLID_BODY, NqRA_Name, "ground BODY", NqTAG_END)))
+        return false;
+    if (k.ground && !(m.ground_marker = (NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END))) return false;
+    if (!k.system && !(m.system = (NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END))) return false;
+    return (m.link = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END)) != nullptr;
+}
+
+// Puts `child` into `level` (the Made entry given up once it is there); false when it cannot.
+bool put(NqOBJ *level, NqOBJ *&child, Made &m, bool tail = false)
+{
+    NqOBJ *c = child;
+    if (!NqSendMsgA3(level, tail ? NqLEVM_ADDTAIL : NqPRIMM_INSERT, tail ? NULL : level, NULL, c)) return false;
+    m.take(child);
+    return true;
+}
+
+// The ground body of the plan: the fixed Body found, else the new "ground BODY" at the end of
+// the level; with the new Marker in it at m1's frame.
+NqOBJ *ground_marker(Plan &k, Made &m)
 {
     if (!k.b2) {
-        NqOBJ *ground = (NqOBJ *)NqObjectCreate(ChCLID_BODY, NqRA_Name, "ground BODY", NqTAG_END);
-        if (!ground) return nullptr;
-        if (!NqSendMsgA3(k.ground_level, NqLEVM_ADDTAIL, NULL, NULL, ground)) {
-            NqObjectDelete(ground);
-            return nullptr;
-        }
+        NqOBJ *ground = m.ground;
+        if (!put(k.ground_level, m.ground, m, true)) return nullptr;
         NqSetAttrs(ground, ChBODYA_Fixed, NqIntToWord(1), NqTAG_END);
         NqSendMsgA3(ground, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_OPEN));
         k.b2 = ground;
     }
-    NqOBJ *marker = (NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END);
-    if (!marker) return nullptr;
-    if (!NqSendMsgA3(k.b2, NqPRIMM_INSERT, k.b2, NULL, marker)) {
-        NqObjectDelete(marker);
-        return nullptr;
-    }
+    NqOBJ *marker = m.ground_marker;
+    if (!put(k.b2, m.ground_marker, m)) return nullptr;
     double pos[3] = {0, 0, 0}, rot[4] = {1, 0, 0, 0};
     NqGetAttrs(k.m1, ChMARKERA_AbsPos, pos, ChMARKERA_AbsRot, rot, NqTAG_END);
     NqSetAttrs(marker, ChMARKERA_AbsPos, pos, ChMARKERA_AbsRot, rot, NqTAG_END);
     return marker;
 }
 
-// Makes what the plan says and the Link; false when something could not be made.
-bool make_link(NqOBJ *layer, Plan &k, NqINT type)
+// Puts into the scene what the plan says and the Link; false when something could not be
+// placed (the caller takes the step back).
+bool place(NqOBJ *layer, Plan &k, Made &m, NqINT type)
 {
-    ChIaEdit edit(layer);
     if (!k.b1 && !(k.b1 = EncapsulateInBody(k.m1))) return false;
     if (k.ground) {
-        if (!(k.m2 = ground_marker(k))) return false;
+        if (!(k.m2 = ground_marker(k, m))) return false;
     } else if (!k.b2 && !(k.b2 = EncapsulateInBody(k.m2))) {
         return false;
     }
     if (!k.system) {
-        NqOBJ *level = k.system_level;
-        k.system = (NqOBJ *)NqObjectCreate(ChCLID_SYSTEM, NqTAG_END);
-        if (!k.system) return false;
-        if (!NqSendMsgA3(level, NqPRIMM_INSERT, level, NULL, k.system)) {
-            NqObjectDelete(k.system);
-            return false;
-        }
-        NqSendMsgA3(k.system, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_OPEN));
+        NqOBJ *system = m.system;
+        if (!put(k.system_level, m.system, m)) return false;
+        NqSendMsgA3(system, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_OPEN));
+        k.system = system;
     }
-    NqOBJ *link = (NqOBJ *)NqObjectCreate(ChCLID_LINK, NqTAG_END);
-    if (!link) return false;
-    if (!NqSendMsgA3(k.system, NqPRIMM_INSERT, k.system, NULL, link)) {
-        NqObjectDelete(link);
-        return false;
-    }
+    NqOBJ *link = m.link;
+    if (!put(k.system, m.link, m)) return false;
     NqHeld held(link);
     NqSendMsgA3(link, ChLINKM_JOIN, k.m1, k.m2, NqIntToWord(type));
     if (const char *label = chrono::LinkNqD_FromTypeToLabel((int)type)) NqSetAttrs(link, NqRA_Name, label, NqTAG_END);
@@ -223,6 +265,32 @@ bool make_link(NqOBJ *layer, Plan &k, NqINT type)
     NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
     NqSendMsg(layer, NqMM_CHANGED, ChLINKA_LinkType, NULL, NqTAG_END);
     return true;
+}
+
+NqULONG undo_closed(NqOBJ *layer)
+{
+    NqULONG n = 0;
+    if (layer) NqGetAttrs(layer, NqOLAYA_UndoClosed, &n, NqTAG_END);
+    return n;
+}
+
+// Makes the objects, then places them in one undo step; a step that could not be finished is
+// taken back whole, so that a failure leaves the scene as it was. False on a failure.
+bool make_link(NqOBJ *layer, Plan &k, NqINT type)
+{
+    Made m;
+    if (!make_objects(k, m)) return false;
+    const NqULONG before = undo_closed(layer);
+    bool placed;
+    {
+        ChIaEdit edit(layer);
+        placed = place(layer, k, m, type);
+    }
+    if (!placed && layer && undo_closed(layer) != before) {
+        NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
+        if (chrono::GLOBAL_VarsNqD) chrono::GLOBAL_VarsNqD->HI_Rebuild();
+    }
+    return placed;
 }
 
 void *enter(NqCLASS *cl, NqOBJ *obj, void *p3)

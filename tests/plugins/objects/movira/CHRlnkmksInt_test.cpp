@@ -136,6 +136,9 @@ TEST_F(MoviraLnkmksIa, AnErrorShowsItsDialogAndLeavesTheSceneAsItWas)
     NqOBJ *other = make(ChCLID_BODY);
     NqOBJ *c = make(ChCLID_MARKER, other), *d = make(ChCLID_MARKER, other);
     NqOBJ *shape = cube(scene);
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(ChCLID_MARKER, NqTAG_END);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, loose));
     struct Case {
         const char *what;
         std::vector<NqOBJ *> selection;
@@ -153,13 +156,17 @@ TEST_F(MoviraLnkmksIa, AnErrorShowsItsDialogAndLeavesTheSceneAsItWas)
         {"more than two markers",
          {a, c, d},
          "Before accepting, you should at least select one or two marker objects, from two distinct bodies"},
-        {"a shape, then a marker", {shape, c}, "First selected marker has no parent body"},
+        {"a marker with neither Body nor level", {loose}, "First selected marker has no parent body"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         NqSendMsgA3(prims, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
         for (NqOBJ *o : k.selection) select(o);
         ASSERT_NE(start(ChCLID_LNKMKSINT), nullptr);
+        // No Marker, or more than two: the status offers no link the click would refuse.
+        size_t markers = 0;
+        for (NqOBJ *o : k.selection) markers += NqObjectIsOfKind(o, ChCLID_MARKER) ? 1 : 0;
+        if (markers == 0 || markers > 2) EXPECT_STREQ(NqIaStatusText(ia(), -1), "Please select two marker objects!");
         const size_t objects = all_of(NqCLID_PRIMITIVE).size();
         const int steps = undo_steps(prims);
         NqHostNoticesClear();
@@ -170,6 +177,45 @@ TEST_F(MoviraLnkmksIa, AnErrorShowsItsDialogAndLeavesTheSceneAsItWas)
         EXPECT_EQ(all_of(NqCLID_PRIMITIVE).size(), objects);
         EXPECT_EQ(undo_steps(prims), steps) << "nothing journalled";
         EXPECT_EQ(selected_count(), (int)k.selection.size());
+    }
+}
+
+// The status and the click read the selection alike: its first two Markers, in order, whatever
+// else is selected before or between them.
+TEST_F(MoviraLnkmksIa, TheStatusAndTheClickTakeTheFirstTwoMarkersOfTheSelection)
+{
+    Joint j = joint_of_two_bodies();
+    NqOBJ *shape = cube(scene);
+    select(shape);
+    select(j.m1);
+    ASSERT_NE(start(ChCLID_LNKMKSINT), nullptr);
+    EXPECT_STREQ(NqIaStatusText(ia(), -1),
+                 "Just click once to accept the link between the selected marker and ground reference.");
+    select(cube(scene, {2, 0, 2}));
+    select(j.m2);
+    NqSendMsgA(ia(), NqIAM_UPDATESTATUS, NULL);
+    EXPECT_STREQ(NqIaStatusText(ia(), -1), "Just click once to accept the link between the two selected markers.");
+    const size_t links = all_of(ChCLID_LINK).size();
+    ASSERT_TRUE(click(0, 0));
+    std::vector<NqOBJ *> now = all_of(ChCLID_LINK);
+    ASSERT_EQ(now.size(), links + 1);
+    NqOBJ *m1 = nullptr, *m2 = nullptr;
+    NqGetAttrs(now.back(), ChLINKA_Marker1, &m1, ChLINKA_Marker2, &m2, NqTAG_END);
+    EXPECT_EQ(m1, j.m1);
+    EXPECT_EQ(m2, j.m2);
+}
+
+// A type the link-type table does not know (from a macro or a script) is refused; the
+// interactor keeps its type.
+TEST_F(MoviraLnkmksIa, ATypeTheTableDoesNotKnowIsRefused)
+{
+    ASSERT_NE(start(ChCLID_LNKMKSINT), nullptr);
+    NqSetAttrs(ia(), ChLNKMKSINTA_Type, NqIntToWord(8), NqTAG_END);
+    for (NqINT bad : {-1, 9999, 0x7fffffff}) {
+        NqSetAttrs(ia(), ChLNKMKSINTA_Type, NqIntToWord(bad), NqTAG_END);
+        NqINT type = 0;
+        NqGetAttrs(ia(), ChLNKMKSINTA_Type, &type, NqTAG_END);
+        EXPECT_EQ(type, 8) << bad;
     }
 }
 
