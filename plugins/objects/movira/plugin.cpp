@@ -7,7 +7,9 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqiaselgad.h"
+#include "nqia/nqintact.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
@@ -36,6 +38,11 @@
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRbodyInt.h"
+#include "plugins/objects/movira/CHRmarkerInt.h"
+#include "plugins/objects/movira/CHRforceInt.h"
+#include "plugins/objects/movira/CHRlnkmksInt.h"
+#include "plugins/objects/movira/CHRmeasureInt.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
@@ -180,6 +187,35 @@ bool register_windows(NqAPP *app)
     return !editor || register_function_gadgets(app);
 }
 
+// The physics tools' interactors, each with its control-bar gadget installed for it where the
+// host has the control bar and the widgets the gadgets are made of.
+bool register_interactors(NqAPP *app)
+{
+    if (!has(NqCLID_INTACT)) return true;
+    const bool gadgets = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET,
+                                  NqCLID_CHECKBOX, NqCLID_CYCLE, NqCLID_STRING, NqCLID_BUTTON});
+    const struct {
+        int (*interactor)(NqAPP *);
+        int (*gadget)(NqAPP *);
+        NqCLID ia, gad;
+    } rows[] = {
+        {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD},
+        {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD},
+        {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD},
+        {ChrRegisterLnkmksInteractorClass, ChrRegisterLnkmksToolGadgetClass, ChCLID_LNKMKSINT, ChCLID_LNKMKSTOOLGAD},
+        {ChrRegisterMeasureInteractorClass, ChrRegisterMeasureToolGadgetClass, ChCLID_MEASUREINT,
+         ChCLID_MEASURETOOLGAD},
+    };
+    for (const auto &r : rows) {
+        if (!r.interactor(app)) return false;
+        if (!gadgets) continue;
+        if (!r.gadget(app)) return false;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.ia), NULL,
+                         NqIntToWord((NqINT)r.gad));
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -193,7 +229,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app))
+        !register_bars(app) || !register_interactors(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
