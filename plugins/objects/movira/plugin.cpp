@@ -57,6 +57,16 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqintact.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqmx.h"
+#include "nqgad/nqvalgad.h"
+#include "plugins/objects/movira/CHRchainInt.h"
+#include "plugins/objects/movira/CHRchainToolGad.h"
+#include "plugins/objects/movira/CHRmlinkInt.h"
+#include "plugins/objects/movira/CHRmlinkToolGad.h"
+#include "plugins/objects/movira/CHRmlinkTools.h"
 
 namespace {
 
@@ -180,6 +190,34 @@ bool register_windows(NqAPP *app)
     return !editor || register_function_gadgets(app);
 }
 
+// The link, motor, spring, actuator and chain interactors, each with its control-bar gadget
+// installed for it where the host has the control gadgets.
+bool register_link_tools(NqAPP *app)
+{
+    const struct {
+        int (*interactor)(NqAPP *);
+        int (*gadget)(NqAPP *);
+        NqCLID ia, gad;
+    } rows[] = {
+        {ChrRegisterMLinkInteractorClass, ChrRegisterMLinkToolGadgetClass, ChCLID_MLINKINT, ChCLID_MLINKTOOLGAD},
+        {ChrRegisterMotorInteractorClass, ChrRegisterMotorToolGadgetClass, ChCLID_MOTORINT, ChCLID_MOTORTOOLGAD},
+        {ChrRegisterSpringInteractorClass, ChrRegisterSpringToolGadgetClass, ChCLID_SPRINGINT, ChCLID_SPRINGTOOLGAD},
+        {ChrRegisterLinactInteractorClass, ChrRegisterLinactToolGadgetClass, ChCLID_LINACTINT, ChCLID_LINACTTOOLGAD},
+        {ChrRegisterChainInteractorClass, ChrRegisterChainToolGadgetClass, ChCLID_CHAININT, ChCLID_CHAINTOOLGAD},
+    };
+    if (!has(NqCLID_INTACT)) return true;
+    const bool gadgets = has_all({NqCLID_IACONTROLGADGET, NqCLID_CONTROLBAR, NqCLID_CYCLE, NqCLID_FLOATGADGET,
+                                  NqCLID_CHECKBOX, NqCLID_EASYMX, NqCLID_MXBUTTON, NqCLID_ICON, NqCLID_BUTTON});
+    for (const auto &r : rows) {
+        if (!r.interactor(app)) return false;
+        if (!gadgets) continue;
+        if (!r.gadget(app)) return false;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.ia), NULL,
+                         NqIntToWord((NqINT)r.gad));
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -193,7 +231,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app))
+        !register_bars(app) || !register_link_tools(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
