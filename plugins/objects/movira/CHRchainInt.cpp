@@ -503,6 +503,7 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, NqTagFind(NqRA_Name, tags) ? tags : named, &chain_class);
     if (!o) return NULL;
     NqHeld held(o);
+    NqSetAttrs(o, ChSELA_ViewAlignedAxes, NqIntToWord(1), ChSELA_KeepSnap, NqIntToWord(1), NqTAG_END);
     NqSendMsgA3(o, NqIAM_UPDATESTATUS, NULL, NULL, NULL);
     return held.deleted() ? NULL : o;
 }

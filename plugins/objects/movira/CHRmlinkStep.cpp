@@ -45,8 +45,19 @@ Snap snap_of(NqOBJ *ia, const NqVECTOR *at)
     Snap s{};
     for (int c = 0; c < 3; c++) s.axes[c][c] = 1;
     if (at) s.pos[0] = at->r, s.pos[1] = at->s, s.pos[2] = at->t;
-    if (chrono::ChSelector *sel = selector_of(ia))
-        if (sel->snap.hit && sel->snap.object && NqObjectIsLive(sel->snap.object)) s.object = sel->snap.object;
+    chrono::ChSelector *sel = selector_of(ia);
+    if (!sel) return s;
+    NqVECTOR snapped = {s.pos[0], s.pos[1], s.pos[2]};
+    NqGetAttrs(ia, ChSELA_SnapPoint, &snapped, NqTAG_END);
+    s.pos[0] = snapped.r, s.pos[1] = snapped.s, s.pos[2] = snapped.t;
+    for (int c = 0; c < 3; c++) {
+        const NqVECTOR &a = sel->data.axis[c];
+        s.axes[c][0] = a.r, s.axes[c][1] = a.s, s.axes[c][2] = a.t;
+    }
+    if (sel->data.kind && sel->data.object && NqObjectIsLive(sel->data.object))
+        s.object = sel->data.object;
+    else if (!sel->snapmode && sel->snap.hit && sel->snap.object && NqObjectIsLive(sel->snap.object))
+        s.object = sel->snap.object;
     return s;
 }
 
@@ -79,34 +90,37 @@ bool still_in_scene(NqOBJ *ia, NqOBJ *obj)
 
 void configure_selector(NqOBJ *ia, int pick, int mode, NqOBJ *body1)
 {
-    (void)body1;
     chrono::ChSelector *sel = selector_of(ia);
     if (!sel) return;
-    auto plain = [sel]() {
+    auto plain = [sel](int32_t snapmode) {
+        sel->snapmode = snapmode;
         sel->class_filter.clear();
         sel->object_filter.clear();
         sel->hilight = nullptr;
     };
     if ((pick & PICK_EMPTY) && (mode & MODE_BODY)) {
         sel->ResetSnapList();
-        plain();
+        plain(SNAP_NONE);
     }
     if (pick & PICK_OBJECT) {
         if (mode & MODE_BODY) {
             sel->ResetSnapList();
-            plain();
+            plain(SNAP_BODIES);
             sel->class_filter = {2226, (int32_t)ChCLID_BODY};
+            if (body1) sel->object_filter = {body1};
             sel->hilight = myCallbackHilight_BodyMode;
         }
-        if (mode & MODE_MARKER) plain();
-        if (mode & MODE_PLAIN) plain();
+        if (mode & MODE_MARKER) plain(SNAP_MARKERS);
+        if (mode & MODE_PLAIN) plain(SNAP_BODIES);
     }
 }
 
 double symbol_scale(NqOBJ *ia, bool fixed_scale, double fixed, double factor)
 {
-    (void)ia, (void)factor;
-    return fixed_scale ? fixed : 1.0;
+    if (fixed_scale) return fixed;
+    double unit = 1.0;
+    if (ia) NqSendMsgA3(ia, ChSELM_SIZEFACTOR, NULL, NULL, &unit);
+    return factor * unit;
 }
 
 void insert(NqOBJ *level, NqOBJ *obj)

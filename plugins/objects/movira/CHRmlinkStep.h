@@ -29,8 +29,8 @@ struct Snap {
     double pos[3];
     double axes[3][3];
 };
-// The snap the selector interactor `ia` made of the pointer at `at` (the point itself, with the
-// absolute axes, where nothing was snapped).
+// The snap the selector interactor `ia` made of the pointer at `at`: its snapped point and the
+// axes of its snap data, with the object it met (`at` and the absolute axes without a selector).
 Snap snap_of(NqOBJ *ia, const NqVECTOR *at);
 // The snap's point and axes into the record.
 void take_snap(const Snap &s, chrono::ChStepInfo *step);
