@@ -12,6 +12,7 @@
 #include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqlevel.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqattrtable.h"
 #include "oops/nqgadget.h"
@@ -134,10 +135,22 @@ const ToolRow tool_rows[KINDS] = {
     {ChCLID_LINACTINT, "CHRlinactInt", "actuator", 27},
 };
 
+// The distance of the Link's two markers, from where they stand in the scene.
 double marker_distance(NqOBJ *link)
 {
-    double d = 0;
-    NqGetAttrs(link, ChLINKA_Dist, &d, NqTAG_END);
+    NqOBJ *m[2] = {nullptr, nullptr};
+    NqGetAttrs(link, ChLINKA_Marker1, &m[0], ChLINKA_Marker2, &m[1], NqTAG_END);
+    if (!m[0] || !m[1]) return 0;
+    double at[2][3];
+    for (int k = 0; k < 2; k++) {
+        NqMATRIX mx;
+        NqMxIdentity(mx);
+        NqSendMsgA3(m[k], NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, mx);
+        for (int r = 0; r < 3; r++) at[k][r] = mx[r][3];
+    }
+    const double d =
+        sqrt((at[1][0] - at[0][0]) * (at[1][0] - at[0][0]) + (at[1][1] - at[0][1]) * (at[1][1] - at[0][1]) +
+             (at[1][2] - at[0][2]) * (at[1][2] - at[0][2]));
     return std::isfinite(d) ? d : 0;
 }
 
