@@ -104,19 +104,7 @@ void axes_of(const double m[3][3], double axes[3][3])
         for (int r = 0; r < 3; r++) axes[c][r] = m[r][c];
 }
 
-NqOBJ *tagged(NqOBJ *ilayer, NqINT tag, int value)
-{
-    return ChFindByNqTag(object_attr(ilayer, NqPLAYA_Root), (int)tag, value);
-}
-
-void drop(NqOBJ *part)
-{
-    if (!part) return;
-    if (NqOBJ *parent = object_attr(part, NqPRIMA_Parent))
-        NqSendMsgA3(parent, NqLEVM_REMOVE, NULL, NULL, part);
-    else
-        NqObjectDelete(part);
-}
+NqOBJ *tagged(NqOBJ *ilayer, NqINT tag, int value) { return chsym::find_in_layer(ilayer, tag, value); }
 
 // Records from k on cleared, with their joint symbols and bars.
 void clear_from(NqOBJ *obj, ChainData *d, int k)
@@ -128,8 +116,8 @@ void clear_from(NqOBJ *obj, ChainData *d, int k)
     for (int i = k; i < kRecords; i++) {
         clear_record(d->points[i]);
         if (!ilayer) continue;
-        drop(tagged(ilayer, ChCHAINA_JointSymbol, 100 + i));
-        drop(tagged(ilayer, ChCHAINA_BarSymbol, 100 + i));
+        chsym::drop_from_layer(ilayer, tagged(ilayer, ChCHAINA_JointSymbol, 100 + i));
+        chsym::drop_from_layer(ilayer, tagged(ilayer, ChCHAINA_BarSymbol, 100 + i));
     }
     if (ilayer) NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
     NqSendMsgA3(obj, NqIAM_UPDATESTATUS, NULL, NULL, NULL);
@@ -210,10 +198,8 @@ void preview(NqOBJ *obj, ChainData *d, const NqVECTOR *at)
     if (!joint)
         if (NqOBJ *symbol = chsym::symbol_of((int)d->joint_type))
             if (NqOBJ *copy = (NqOBJ *)NqSendMsgA3(symbol, NqRM_COPY, NULL, NULL, NULL)) {
-                NqSetAttrs(copy, NqPRIMA_Parent, NULL, NqTAG_END);
-                NqSendMsgA3(ilayer, NqPLAYM_RAWINSERT, NULL, NULL, copy);
-                NqSetAttrs(copy, ChCHAINA_JointSymbol, NqIntToWord(100 + i), NqTAG_END);
-                joint = copy;
+                NqSetAttrs(copy, NqPRIMA_Parent, NULL, ChCHAINA_JointSymbol, NqIntToWord(100 + i), NqTAG_END);
+                if (chsym::insert_into_layer(ilayer, copy)) joint = copy;
             }
     const chmlink::Snap s = chmlink::snap_of(obj, at);
     const double scale = chmlink::symbol_scale(obj, d->leave != 0, default_symbol_scale, 1000.0);
@@ -236,8 +222,8 @@ void preview(NqOBJ *obj, ChainData *d, const NqVECTOR *at)
         NqOBJ *bar = tagged(ilayer, ChCHAINA_BarSymbol, 100 + i);
         if (!bar && NqClassFind(ChCLID_PLACER))
             if ((bar = (NqOBJ *)NqObjectCreate(ChCLID_PLACER, NqTAG_END))) {
-                NqSendMsgA3(ilayer, NqPLAYM_RAWINSERT, NULL, NULL, bar);
                 NqSetAttrs(bar, ChCHAINA_BarSymbol, NqIntToWord(100 + i), NqTAG_END);
+                if (!chsym::insert_into_layer(ilayer, bar)) bar = nullptr;
             }
         double axes[3][3];
         axes_of(q.bar, axes);
@@ -367,7 +353,9 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
         }
         NqOBJ *b1, *b2;
         selected_bodies(layer, &b1, &b2);
-        NqOBJ *ground = d->ground_start || d->ground_end ? chrono::ChGroundBodyNqD(nullptr) : nullptr;
+        // The ground is found (or made) only for an end that joins it.
+        const bool to_ground = (!b1 && d->ground_start) || (!b2 && d->ground_end);
+        NqOBJ *ground = to_ground ? chrono::ChGroundBodyNqD(nullptr) : nullptr;
         NqOBJ *start = b1 ? b1 : d->ground_start ? ground : nullptr;
         NqOBJ *end = b2 ? b2 : d->ground_end ? ground : nullptr;
         NqOBJ *prev = start ? make_marker(start, d->points[0].pos, d->points[0].joint) : nullptr;
@@ -462,8 +450,8 @@ void changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
             NqOBJ *ilayer = ilayer_of(obj);
             if (ilayer && why == NqACH_SET) {
                 NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-                drop(tagged(ilayer, ChCHAINA_JointSymbol, 100 + (int)d->count));
-                drop(tagged(ilayer, ChCHAINA_BarSymbol, 100 + (int)d->count));
+                chsym::drop_from_layer(ilayer, tagged(ilayer, ChCHAINA_JointSymbol, 100 + (int)d->count));
+                chsym::drop_from_layer(ilayer, tagged(ilayer, ChCHAINA_BarSymbol, 100 + (int)d->count));
                 NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
             }
             NqSendMsgA3(obj, NqIAM_UPDATESTATUS, NULL, NULL, NULL);

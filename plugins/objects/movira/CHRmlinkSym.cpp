@@ -172,7 +172,51 @@ NqOBJ *symbol_of(int type)
     return type >= 0 && type < kTypes ? by_type[type] : nullptr;
 }
 
-NqOBJ *running(NqOBJ *ilayer) { return find(root_of(ilayer), ChSYMA_Running, 1); }
+namespace {
+
+struct LayerSearch {
+    NqINT tag;
+    int value;
+    NqOBJ *found;
+};
+int search_top(NqOBJ *o, void *data)
+{
+    LayerSearch *s = (LayerSearch *)data;
+    s->found = ChFindByNqTag(o, (int)s->tag, s->value);
+    return s->found ? 0 : 1;
+}
+
+} // namespace
+
+NqOBJ *find_in_layer(NqOBJ *ilayer, NqINT tag, int value)
+{
+    if (!ilayer) return nullptr;
+    if (NqOBJ *f = find(root_of(ilayer), tag, value)) return f;
+    LayerSearch s{tag, value, nullptr};
+    NqSendMsg(ilayer, NqOLAYM_ENUMOBJECTS, NqRA_Hook, (void *)search_top, NqRA_HookData, &s, NqTAG_END);
+    return s.found;
+}
+
+bool insert_into_layer(NqOBJ *ilayer, NqOBJ *o)
+{
+    if (!ilayer || !o) return false;
+    if (NqSendMsgA3(ilayer, NqPLAYM_RAWINSERT, NULL, NULL, o)) return true;
+    NqObjectDelete(o);
+    return false;
+}
+
+void drop_from_layer(NqOBJ *ilayer, NqOBJ *part)
+{
+    if (!part) return;
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(part, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (parent)
+        NqSendMsgA3(parent, NqLEVM_REMOVE, NULL, NULL, part);
+    else if (ilayer)
+        NqSendMsgA3(ilayer, NqOLAYM_REMOVE, NULL, NULL, part);
+}
+
+NqOBJ *running(NqOBJ *ilayer) { return find_in_layer(ilayer, ChSYMA_Running, 1); }
 
 NqOBJ *make_running(NqOBJ *ilayer, int type)
 {
@@ -190,7 +234,7 @@ NqOBJ *make_running(NqOBJ *ilayer, int type)
     }
     NqSetAttrs(level, ChSYMA_Running, NqIntToWord(1), NqTAG_END);
     NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsgA3(ilayer, NqPLAYM_RAWINSERT, NULL, NULL, level);
+    insert_into_layer(ilayer, level);
     NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
     return running(ilayer);
 }
@@ -199,14 +243,7 @@ void remove(NqOBJ *ilayer)
 {
     if (!ilayer) return;
     NqSendMsgA3(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    if (NqOBJ *s = running(ilayer)) {
-        NqOBJ *parent = nullptr;
-        NqGetAttrs(s, NqPRIMA_Parent, &parent, NqTAG_END);
-        if (parent)
-            NqSendMsgA3(parent, NqLEVM_REMOVE, NULL, NULL, s);
-        else
-            NqSendMsgA3(s, NqRM_UNREF, NULL, NULL, NULL);
-    }
+    drop_from_layer(ilayer, running(ilayer));
     NqSendMsgA3(ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 

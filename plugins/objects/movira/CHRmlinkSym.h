@@ -26,6 +26,15 @@ NqOBJ *symbol_of(int type);
 
 // The running symbol of the interactive layer, NULL when it has none.
 NqOBJ *running(NqOBJ *ilayer);
+// The first object of the interactive layer (below its root, then among its top objects with
+// what they hold) whose typed integer tag `tag` reads `value`; NULL for none.
+NqOBJ *find_in_layer(NqOBJ *ilayer, NqINT tag, int value);
+// `o` (unheld, just made) into the interactive layer, which keeps it; false (and `o` freed)
+// when the layer refused it.
+bool insert_into_layer(NqOBJ *ilayer, NqOBJ *o);
+// `part` out of the level that holds it, else out of the interactive layer's top (freed when
+// nothing else holds it).
+void drop_from_layer(NqOBJ *ilayer, NqOBJ *part);
 // The running symbol, made from the type's symbol and the body parts when there is none; NULL
 // when neither loaded (nothing to show).
 NqOBJ *make_running(NqOBJ *ilayer, int type);
