@@ -58,17 +58,7 @@ class ChainInt : public MLinkTest {
         NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
         return {m[0][c], m[1][c], m[2][c]};
     }
-    // The preview's part tagged 100 + i among the top objects of the interactive layer.
-    NqOBJ *preview_part(NqINT tag, int i)
-    {
-        NqOBJ *ilayer = object(ia(), NqIAA_InteractiveLayer);
-        for (intptr_t k = 0; ilayer; k++) {
-            NqOBJ *top = (NqOBJ *)NqSendMsgA3(ilayer, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(k));
-            if (!top) break;
-            if (NqOBJ *found = ChFindByNqTag(top, (int)tag, 100 + i)) return found;
-        }
-        return nullptr;
-    }
+    NqOBJ *preview_part(NqINT tag, int i) { return in_preview(tag, 100 + i); }
 };
 
 TEST_F(ChainInt, ThreeClicksFromTheGroundMakeTwoRodsAndTwoJoints)

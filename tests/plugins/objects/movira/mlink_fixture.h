@@ -18,6 +18,7 @@
 #include "plugins/objects/movira/CHRmlinkInt.h"
 #include "plugins/objects/movira/CHRplacer.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "movira_fixture.h"
 
 class MLinkTest : public MoviraTest {
@@ -107,6 +108,22 @@ class MLinkTest : public MoviraTest {
         if (NqObjectIsOfKind(root, NqCLID_LEVEL))
             for (NqOBJ *c : children(root)) n += count_of(c, clid);
         return n;
+    }
+    // The first object tagged `tag` = `value` among the interactive layer's top objects and what
+    // they hold.
+    NqOBJ *in_preview(NqINT tag, int value)
+    {
+        NqOBJ *ilayer = object(ia(), NqIAA_InteractiveLayer);
+        for (intptr_t k = 0; ilayer; k++) {
+            NqOBJ *top = (NqOBJ *)NqSendMsgA3(ilayer, NqLLAYM_GETBYORDNUM, NULL, NULL, NqIntToWord(k));
+            if (!top) break;
+            if (NqOBJ *found = ChFindByNqTag(top, (int)tag, value)) return found;
+        }
+        return nullptr;
+    }
+    static bool shown(NqOBJ *part)
+    {
+        return part && !NqSendMsgA3(part, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE));
     }
     void select(NqOBJ *o) { NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, o); }
     bool selected(NqOBJ *o)
