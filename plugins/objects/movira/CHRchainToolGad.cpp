@@ -140,11 +140,11 @@ void delete_widgets(NqOBJ *obj, GadData *d)
     for (const Mapped &m : mapped)
         if (NqOBJ *w = d->*m.field)
             NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
-    for (NqOBJ **w : {&d->chooser, &d->scale, &d->leave, &d->mass, &d->ground_start, &d->ground_end, &d->separator,
-                      &d->icons[0], &d->icons[1]}) {
+    for (NqOBJ **w : {&d->chooser, &d->scale, &d->leave, &d->mass, &d->ground_start, &d->ground_end, &d->separator}) {
         if (*w) NqObjectDelete(*w);
         *w = nullptr;
     }
+    d->icons[0] = d->icons[1] = nullptr; // their buttons let them go
 }
 
 NqOBJ *ground_button(GadData *d, int k, NqOBJ *window, const char *text, const char *tip)
@@ -152,8 +152,14 @@ NqOBJ *ground_button(GadData *d, int k, NqOBJ *window, const char *text, const c
     d->icons[k] = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &ch_w_ground_bits, NqICONA_Width, NqIntToWord(24),
                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
     if (!d->icons[k]) return nullptr;
-    return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqGA_Icon, d->icons[k], NqGA_Toggle, NqIntToWord(1), NqWGA_Parent,
-                                   window, NqGA_Text, text, NqGA_ToolTip, tip, NqTAG_END);
+    // The button holds the icon from here on.
+    NqOBJ *button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqGA_Icon, d->icons[k], NqGA_Toggle, NqIntToWord(1),
+                                            NqWGA_Parent, window, NqGA_Text, text, NqGA_ToolTip, tip, NqTAG_END);
+    if (!button) {
+        NqObjectDelete(d->icons[k]);
+        d->icons[k] = nullptr;
+    }
+    return button;
 }
 
 bool make_widgets(GadData *d, NqOBJ *window, NqOBJ *manager)

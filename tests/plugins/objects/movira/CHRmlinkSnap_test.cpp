@@ -7,17 +7,11 @@
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "mlink_fixture.h"
-#include "support/nqtestdirs.h"
 
 namespace {
 
 class MLinkSnap : public MLinkTest {
   protected:
-    void TearDown() override
-    {
-        if (app) NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
-        MLinkTest::TearDown();
-    }
     // A body at (x, 0, 0) holding a cube one unit wide around its origin.
     NqOBJ *solid_body_at(double x, NqOBJ *parent)
     {
@@ -96,8 +90,6 @@ TEST_F(MLinkSnap, TheFirstBodyClickedAgainIsTheGroundForTheSecond)
 
 TEST_F(MLinkSnap, TheSymbolKeepsItsSizeOnScreenUnlessItStaysInTheScene)
 {
-    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
-    NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
     NqOBJ *sys = make(ChCLID_SYSTEM), *b1 = body_at(-2, sys), *b2 = body_at(2, sys);
     select(b1);
     select(b2);

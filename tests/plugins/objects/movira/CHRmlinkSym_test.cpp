@@ -2,6 +2,10 @@
 // the bar stretched from the last point to the cursor, the symbol taken away at the end, and the
 // marker parts left in the markers of the Link made when asked for.
 #include <math.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
@@ -10,20 +14,8 @@
 
 namespace {
 
-// The symbols are the ones the build writes into the home nqhost runs with.
 class MLinkSym : public MLinkTest {
   protected:
-    void SetUp() override
-    {
-        MLinkTest::SetUp();
-        NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
-        NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
-    }
-    void TearDown() override
-    {
-        if (app) NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
-        MLinkTest::TearDown();
-    }
     NqOBJ *sys = nullptr, *b1 = nullptr, *b2 = nullptr;
     // Two selected bodies and the tool started on them (step 2, the first marker).
     NqOBJ *tool_on_two_bodies()
@@ -163,6 +155,28 @@ TEST_F(MLinkSym, WithoutLeftSymbolsTheMarkersHoldNoPart)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(children(object(link, ChLINKA_Marker1)).size(), 0u);
     EXPECT_EQ(children(object(link, ChLINKA_Marker2)).size(), 0u);
+}
+
+// Without the symbol files the tool says so and still makes its Links.
+TEST_F(MLinkSym, MissingSymbolsAreReportedAndTheLinkIsStillMade)
+{
+    char tmpl[] = "/tmp/mlinksymXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    NqAppSetHome(app, tmpl, tmpl);
+    NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
+    reports().clear();
+    NqOBJ *tool = tool_on_two_bodies();
+    ASSERT_NE(tool, nullptr);
+    move(0, 0);
+    EXPECT_EQ(running(), nullptr) << "nothing to show";
+    bool said = false;
+    for (const auto &r : reports()) said = said || r.text.find("Could not read symbolic object") != std::string::npos;
+    EXPECT_TRUE(said);
+    click(-1, 0);
+    for (int i = 0; i < 40; i++) move(1, 0);
+    click(1, 0);
+    EXPECT_NE(object(tool, ChMLINKA_CreatedLink), nullptr);
+    rmdir(tmpl);
 }
 
 } // namespace

@@ -10,10 +10,13 @@
 #include "nqia/nqiagad.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
+#include "nqwin/nqwinstandin.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
 #include "plugins/objects/movira/CHGfunctions.h"
+#include "plugins/objects/movira/CHRchainInt.h"
+#include "plugins/objects/movira/CHRchainToolGad.h"
 #include "plugins/objects/movira/CHRmlinkToolGad.h"
 #include "plugins/objects/movira/CHRmlinkTools.h"
 #include "mlink_fixture.h"
@@ -190,6 +193,77 @@ TEST_F(MLinkGad, TheSpringsStiffnessIsOneFloatEvent)
     NqFLOAT v = 0;
     NqGetAttrs(tool, ChSPRINGA_K, &v, NqTAG_END);
     EXPECT_EQ(v, 250.0);
+}
+
+class ChainGad : public MLinkGad {
+  protected:
+    void SetUp() override
+    {
+        MLinkGad::SetUp();
+        ASSERT_TRUE(ChrRegisterChainInteractorClass(app) && ChrRegisterChainToolGadgetClass(app));
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, nqw(ChCLID_CHAININT), NULL, nqw(ChCLID_CHAINTOOLGAD));
+    }
+};
+
+TEST_F(ChainGad, ChoosingLockRecordsTheKindsIndex)
+{
+    NqOBJ *tool = show(ChCLID_CHAININT, ChCLID_CHAINTOOLGAD);
+    ASSERT_TRUE(tool && gadget);
+    NqOBJ *chooser = ChChainGadWidget(gadget, 0);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(NqIaGadInt(chooser, NqMXGA_Active), 0) << "revolute first";
+    NqSendMsgA3(chooser, NqMXBUTTONM_SELECT, NULL, NULL, nqw(2)); // as its popup menu's item does
+    const auto s = sets();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].tag, ChCHAINA_JointKind);
+    EXPECT_EQ(NqWordToInt(s[0].param), 2);
+    EXPECT_EQ(s[0].type, NqMCTP_INT);
+    EXPECT_EQ(integer(tool, ChCHAINA_JointKind), 2);
+    NqSetAttrs(tool, ChCHAINA_JointKind, NqIntToWord(5), NqTAG_END);
+    EXPECT_EQ(NqIaGadInt(chooser, NqMXGA_Active), 5) << "the chooser follows the tool";
+}
+
+TEST_F(ChainGad, TheGroundButtonsShowAndSetTheEnds)
+{
+    NqOBJ *tool = show(ChCLID_CHAININT, ChCLID_CHAINTOOLGAD);
+    ASSERT_TRUE(tool && gadget);
+    NqOBJ *start = ChChainGadWidget(gadget, 4), *end = ChChainGadWidget(gadget, 5);
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(NqIaGadInt(start, NqGA_Selected), 1);
+    EXPECT_EQ(NqIaGadInt(end, NqGA_Selected), 0);
+    NqHostClickGadget(end, 0);
+    EXPECT_EQ(integer(tool, ChCHAINA_GroundEnd), 1);
+    const auto s = sets();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].tag, ChCHAINA_GroundEnd);
+    EXPECT_EQ(NqSendMsgA3(gadget, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(ChCHAINA_GroundStart)), nullptr)
+        << "a ground flag alone is passed on";
+    EXPECT_NE(NqSendMsgA3(gadget, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(ChCHAINA_PointCount)), nullptr);
+    NqSetAttrs(tool, ChCHAINA_GroundStart, NqIntToWord(0), NqTAG_END);
+    NqSendMsgA3(gadget, NqIAGADM_DOUPDATE, NULL, NULL, nqw(0));
+    EXPECT_EQ(NqIaGadInt(start, NqGA_Selected), 0) << "a full refresh shows it";
+}
+
+TEST_F(ChainGad, TheLinearMassIsOneFloatEvent)
+{
+    NqOBJ *tool = show(ChCLID_CHAININT, ChCLID_CHAINTOOLGAD);
+    ASSERT_TRUE(tool && gadget);
+    NqOBJ *mass = ChChainGadWidget(gadget, 3);
+    ASSERT_NE(mass, nullptr);
+    NqHostGadPress(mass);
+    NqHostGadLeave(mass);
+    EXPECT_TRUE(sets().empty());
+    NqHostGadType(mass, "2.5"); // the field goes up to 3
+    ASSERT_TRUE(NqHostGadRelease(mass));
+    const auto s = sets();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].tag, ChCHAINA_LinearMass);
+    EXPECT_EQ(s[0].type, NqMCTP_FLOAT);
+    double v = 0;
+    NqGetAttrs(tool, ChCHAINA_LinearMass, &v, NqTAG_END);
+    EXPECT_EQ(v, 2.5);
+    double one = 1.0;
+    NqSetAttrs(tool, ChCHAINA_LinearMass, &one, NqTAG_END);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "movira_fixture.h"
+#include "support/nqtestdirs.h"
 
 class MLinkTest : public MoviraTest {
   protected:
@@ -34,6 +35,9 @@ class MLinkTest : public MoviraTest {
         ASSERT_TRUE(ChrRegisterSystemClass(app) && ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) &&
                     ChrRegisterLinkClass(app) && ChrRegisterPlacerClass(app));
         ASSERT_TRUE(ChrRegisterMLinkInteractorClass(app));
+        // The symbols the build writes into the home nqhost runs with, read afresh.
+        NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+        NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
         NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
         NqMacroRecorderSetScene(NqAppMacros(app), layer, prims);
         driver = NqIaDriverCreate(layer, prims, NULL);
@@ -42,6 +46,7 @@ class MLinkTest : public MoviraTest {
     void TearDown() override
     {
         if (driver) NqIaDriverDelete(driver);
+        if (app) NqSendClassMsgA3(ChCLID_MLINKINT, NqRCM_FREECACHE, NULL, NULL, NULL);
         if (app) NqAppSetMacros(app, NULL);
         MoviraTest::TearDown();
     }
