@@ -505,7 +505,6 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &chain_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &chain_class, &answer)) return answer;
     ChainData *d = data_of(cl, obj);
     switch (method) {

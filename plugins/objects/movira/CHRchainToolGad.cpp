@@ -18,7 +18,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHRchainInt.h"
+#include "plugins/objects/movira/CHRmlinkToolGad.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
+#include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 
 namespace {
@@ -297,19 +299,48 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return o;
 }
 
+// The fields as the Sheet of the field reference gives them, in creation order.
+fieldref::Shown shown(const fieldref::Sheet &, int i)
+{
+    struct Field {
+        fieldref::Kind kind;
+        NqINT attribute;
+        int method, labels;
+        bool ranged;
+    };
+    static const Field fields[] = {
+        {fieldref::Kind::RADIO, ChCHAINA_JointKind, ChCHAINGM_KIND, ChCHAIN_CHOSEN_KINDS, false},
+        {fieldref::Kind::CHECK, ChCHAINA_GroundStart, ChCHAINGM_GROUNDSTART, -1, false},
+        {fieldref::Kind::CHECK, ChCHAINA_GroundEnd, ChCHAINGM_GROUNDEND, -1, false},
+        {fieldref::Kind::FLOAT, ChCHAINA_LinearMass, ChCHAINGM_MASS, -1, true},
+        {fieldref::Kind::CHECK, ChCHAINA_LeaveSymbols, ChCHAINGM_LEAVE, -1, false},
+        {fieldref::Kind::FLOAT, ChCHAINA_SymbolScale, ChCHAINGM_SCALE, -1, true},
+    };
+    const Field &f = fields[i];
+    fieldref::Shown g;
+    g.ref = fieldref::ref(f.kind, f.attribute, -1, -1, f.method);
+    g.model = ChCLID_CHAININT;
+    g.labels = f.labels;
+    g.ranged = f.ranged;
+    if (f.ranged) g.lo = 1e-06, g.hi = 3.0;
+    return g;
+}
+const fieldref::Sheet sheet = {ChCLID_CHAINTOOLGAD, ChCLID_CHAININT, 6, shown, nullptr};
+
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             return NULL;
         }
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL;
+    if (method == NqRM_COPY) return ChToolGadgetCopy(obj);
     GadData *d = gdata(cl, obj);
     if (method == NqRM_SET)
         return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) {
@@ -371,5 +402,7 @@ int ChrRegisterChainToolGadgetClass(NqAPP *app)
                                    0,
                                    tags,
                                    "Nordquil"};
-    return NqClassRegister(app, &def, &gad_reg);
+    if (!NqClassRegister(app, &def, &gad_reg)) return 0;
+    fieldref::enlist(&sheet);
+    return 1;
 }

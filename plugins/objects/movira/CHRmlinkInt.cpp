@@ -471,7 +471,19 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mlink_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL; // an interaction in progress is not copied
+    if (method == NqRM_COPY) {
+        // The copy holds what the records hold on its own.
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &mlink_class);
+        if (!c) return NULL;
+        MLinkData *from = data_of(cl, obj), *to = data_of(cl, c);
+        to->created = NqKEPTHOLD{};
+        NqHoldKeep(&to->created, NqHoldLive(&from->created));
+        for (int i = 0; i < kMaxSteps; i++) {
+            to->picked[i] = NqKEPTHOLD{};
+            NqHoldKeep(&to->picked[i], NqHoldLive(&from->picked[i]));
+        }
+        return c;
+    }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &mlink_class, &answer)) return answer;
     MLinkData *d = data_of(cl, obj);
     switch (method) {
@@ -512,7 +524,5 @@ int ChrRegisterMLinkInteractorClass(NqAPP *app)
     static const NqCLASSDEF def = {
         ChCLID_SELECTOR, ChCLID_MLINKINT, dispatch, (int)sizeof(MLinkData), "CHRmlinkInt", "movira", NULL, 0, tags,
         "Nordquil"};
-    if (!NqClassRegister(app, &def, &mlink_reg)) return 0;
-    chsym::load_all();
-    return 1;
+    return NqClassRegister(app, &def, &mlink_reg);
 }

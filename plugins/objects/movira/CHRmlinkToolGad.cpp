@@ -18,6 +18,7 @@
 #include "plugins/objects/movira/CHRmlinkInt.h"
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "plugins/objects/movira/CHlinkTypesNqD.h"
+#include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 
 int ch_switchable_link_types[] = {10, 0,  1,  4,  8,  5,  2,  3,  6,  7,  16, 28, 11,
@@ -226,6 +227,35 @@ void follow(NqOBJ *obj, NqTAG *tags)
     }
 }
 
+// The fields as the Sheet of the field reference gives them: the step indicator (no setting of
+// its own), the type chooser, the check box and the scale field with its range.
+fieldref::Shown field(fieldref::Kind kind, NqINT attribute, int method, int labels = -1, bool ranged = false)
+{
+    fieldref::Shown g;
+    g.ref = fieldref::ref(kind, attribute, -1, -1, method);
+    g.model = ChCLID_MLINKINT;
+    g.labels = labels;
+    g.ranged = ranged;
+    if (ranged) g.lo = 1e-06, g.hi = 3.0;
+    return g;
+}
+int offered_types()
+{
+    int n = 0;
+    while (ch_switchable_link_types[n] >= 0) n++;
+    return n;
+}
+fieldref::Shown shown(const fieldref::Sheet &, int i)
+{
+    switch (i) {
+    case 0: return field(fieldref::Kind::RADIO, 0, ChMLINKGM_STEP);
+    case 1: return field(fieldref::Kind::CYCLE, ChMLINKA_LinkType, ChMLINKGM_TYPE, offered_types());
+    case 2: return field(fieldref::Kind::CHECK, ChMLINKA_LeaveSymbols, ChMLINKGM_LEAVE);
+    default: return field(fieldref::Kind::FLOAT, ChMLINKA_SymbolScale, ChMLINKGM_SCALE, -1, true);
+    }
+}
+const fieldref::Sheet sheet = {ChCLID_MLINKTOOLGAD, ChCLID_MLINKINT, 4, shown, nullptr};
+
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -233,13 +263,18 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             return NULL;
         }
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL; // a strip belongs to the interaction it shows
+    if (method == NqRM_COPY) {
+        NqINT hidden = 0;
+        if (NqOBJ *row = gdata(cl, obj)->row) NqGetAttrs(row, NqGMA_Stealth, &hidden, NqTAG_END);
+        return ChToolGadgetCopy(obj, ChMLINKGA_HideType, NqIntToWord(hidden ? 1 : 0));
+    }
     if (method == NqRM_SET) return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) { follow(obj, tags); });
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
     GadData *d = gdata(cl, obj);
@@ -270,6 +305,15 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 } // namespace
 
+NqOBJ *ChToolGadgetCopy(NqOBJ *gadget, NqINT tag, void *value)
+{
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(gadget, NqWGA_Parent, &parent, NqTAG_END);
+    return (NqOBJ *)NqObjectCreate(((NqOBJECT *)gadget)->clid, NqWGA_Parent, parent, NqIAGADA_Interactor,
+                                   NqIaGadObject(gadget, NqIAGADA_Interactor), NqIAGADA_Prims,
+                                   NqIaGadObject(gadget, NqIAGADA_Prims), tag, value, NqTAG_END);
+}
+
 NqOBJ *ChMLinkGadWidget(NqOBJ *gadget, int which)
 {
     if (!gad_reg.cl || !gadget || !NqObjectIsOfKind(gadget, ChCLID_MLINKTOOLGAD)) return nullptr;
@@ -293,5 +337,7 @@ int ChrRegisterMLinkToolGadgetClass(NqAPP *app)
                                    0,
                                    tags,
                                    "Nordquil"};
-    return NqClassRegister(app, &def, &gad_reg);
+    if (!NqClassRegister(app, &def, &gad_reg)) return 0;
+    fieldref::enlist(&sheet);
+    return 1;
 }

@@ -26,6 +26,7 @@
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmlinkInt.h"
 #include "plugins/objects/movira/CHRmlinkToolGad.h"
+#include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 
 namespace {
@@ -209,7 +210,14 @@ void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL;
+    if (method == NqRM_COPY) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, ac);
+        if (c) {
+            const ToolData *from = tdata(cl, obj);
+            tdata(cl, c)->function = from->function ? from->function->new_Duplicate() : nullptr;
+        }
+        return c;
+    }
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, ac, &answer)) return answer;
     switch (method) {
     case NqRM_DELETE:
@@ -394,6 +402,25 @@ void *field_changed(ToolKind kind, NqOBJ *obj, int i, void *p1, void *p3)
     return NqIntToWord(1);
 }
 
+// The fields of each gadget as the Sheet of the field reference gives them.
+const NqCLID tool_of[KINDS] = {ChCLID_MOTORINT, ChCLID_SPRINGINT, ChCLID_LINACTINT};
+fieldref::Shown sheet_field(const fieldref::Sheet &s, int i)
+{
+    const GadField &f = ((const GadRow *)s.table)->fields[i];
+    const fieldref::Kind kind = f.kind == FLOAT      ? fieldref::Kind::FLOAT
+                                : f.kind == FUNCTION ? fieldref::Kind::PANEL
+                                                     : fieldref::Kind::CHECK;
+    fieldref::Shown g;
+    g.ref = fieldref::ref(kind, f.setting, -1, -1, f.method);
+    g.model = s.model;
+    return g;
+}
+const fieldref::Sheet sheets[KINDS] = {
+    {ChCLID_MOTORTOOLGAD, ChCLID_MOTORINT, gad_rows[MOTOR].count, sheet_field, &gad_rows[MOTOR]},
+    {ChCLID_SPRINGTOOLGAD, ChCLID_SPRINGINT, gad_rows[SPRING].count, sheet_field, &gad_rows[SPRING]},
+    {ChCLID_LINACTTOOLGAD, ChCLID_LINACTINT, gad_rows[LINACT].count, sheet_field, &gad_rows[LINACT]},
+};
+
 template <ToolKind K>
 void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -431,13 +458,14 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheets[K]);
             NqClassRegFree(&gad_regs[K]);
             return NULL;
         }
         if (NqAttrHandle(cl, obj, method, p1, p2, p3, &gad_class, &answer)) return answer;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_COPY) return NULL;
+    if (method == NqRM_COPY) return ChToolGadgetCopy(obj);
     ToolGadData *d = gdata(cl, obj);
     if (method == NqRM_SET)
         return NqIaGadSet(cl, obj, p1, p2, p3, &gad_class, [&](NqTAG *tags) {
@@ -478,7 +506,9 @@ int register_gadget(NqAPP *app)
                                    0,
                                    tags,
                                    "Nordquil"};
-    return NqClassRegister(app, &def, &gad_regs[K]);
+    if (!NqClassRegister(app, &def, &gad_regs[K])) return 0;
+    fieldref::enlist(&sheets[K]);
+    return 1;
 }
 
 } // namespace

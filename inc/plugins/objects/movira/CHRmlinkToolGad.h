@@ -25,4 +25,8 @@ NQ_EXPORT int ChrRegisterMLinkToolGadgetClass(NqAPP *app);
 extern int ch_switchable_link_types[];
 // The gadget's row of the type chooser and its widgets, for the subclasses and the tests.
 NqOBJ *ChMLinkGadWidget(NqOBJ *gadget, int which); // 0 step indicator, 1 chooser, 2 check box, 3 scale, 4 row
+// The copy of a link or chain tool's gadget: a gadget of its own of the same class on the
+// original's window, showing its interactor, made with `tag` = `value` besides (NqTAG_IGNORE:
+// nothing more).
+NqOBJ *ChToolGadgetCopy(NqOBJ *gadget, NqINT tag = NqTAG_IGNORE, void *value = nullptr);
 #endif
