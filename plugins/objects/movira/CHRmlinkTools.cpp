@@ -403,7 +403,6 @@ void *field_changed(ToolKind kind, NqOBJ *obj, int i, void *p1, void *p3)
 }
 
 // The fields of each gadget as the Sheet of the field reference gives them.
-const NqCLID tool_of[KINDS] = {ChCLID_MOTORINT, ChCLID_SPRINGINT, ChCLID_LINACTINT};
 fieldref::Shown sheet_field(const fieldref::Sheet &s, int i)
 {
     const GadField &f = ((const GadRow *)s.table)->fields[i];

@@ -52,6 +52,18 @@ class MLinkSym : public MLinkTest {
     }
 };
 
+TEST_F(MLinkSym, TheFirstStepShowsItsOwnPartAlone)
+{
+    make(ChCLID_SYSTEM);
+    NqOBJ *tool = start(ChCLID_MLINKINT);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(integer(tool, ChMLINKA_Step), 0);
+    move(0, 0);
+    ASSERT_NE(running(), nullptr);
+    EXPECT_TRUE(shown(part(ChSYMA_OnFrame, 1)));
+    for (int v = 2; v <= 4; v++) EXPECT_FALSE(shown(part(ChSYMA_OnFrame, v))) << v;
+}
+
 TEST_F(MLinkSym, TheMarkerStepShowsThePartsUpToItsOwn)
 {
     NqOBJ *tool = tool_on_two_bodies();
