@@ -331,6 +331,13 @@ void keep_parts(NqOBJ *ilayer, int i, const PointRec &r, NqOBJ *marker, NqOBJ *p
     if (first && link) NqSendMsgA3(link, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE));
 }
 
+// True when point `b` lies where point `a` is (within rounding of the scene's size).
+bool repeats(const PointRec &a, const PointRec &b)
+{
+    const ChVector<double> A = vec(a.pos), B = vec(b.pos);
+    return (B - A).Length() <= 1e-9 * (1.0 + A.Length());
+}
+
 void *accept(NqCLASS *cl, NqOBJ *obj)
 {
     NqHeld held(obj);
@@ -344,6 +351,7 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
         NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
     };
     if (d->count > 0) {
+        const NqINT before = chmlink::undo_steps(layer);
         NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
         NqOBJ *system = chmlink::system_level(nullptr);
         if (!system) {
@@ -367,7 +375,10 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
             if (i + 1 < kRecords && d->points[i + 1].used) {
                 NqOBJ *placer = nullptr;
                 NqOBJ *rod = make_rod(chain, i, r, d->points[i + 1], &placer);
-                if (!rod) break;
+                if (!rod) {
+                    stopped = true;
+                    break;
+                }
                 marker = make_marker(rod, r.pos, r.joint);
                 next = make_marker(placer, d->points[i + 1].pos, d->points[i + 1].joint);
             } else {
@@ -382,8 +393,11 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
             prev = next;
         }
         if (stopped) {
+            // Half a chain is no chain: what was made goes with its step, the points stay.
             NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
             release();
+            chmlink::take_back_failed(layer, before);
+            if (held.deleted()) return NULL;
             return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, NULL);
         }
         num_of_chains++;
@@ -519,6 +533,12 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (!NqDoSuperA3(cl, obj, method, NULL, NULL, p3) || held.deleted()) return NqIntToWord(0);
         preview(obj, d, (const NqVECTOR *)p3);
         const int i = d->count < ChCHAIN_MAXPOINTS ? (int)d->count : ChCHAIN_MAXPOINTS - 1;
+        if (i > 0 && repeats(d->points[i - 1], d->points[i])) {
+            // A rod of no length would be a body of no mass.
+            NqErrPos((char *)__FILE__, __LINE__);
+            Nq_Error((char *)"The joint is where the previous one is: a rod needs two distinct points");
+            return NqIntToWord(1);
+        }
         d->points[i].used = 1;
         d->points[i].type = d->joint_type;
         d->points[i].kind = d->joint_kind;

@@ -307,12 +307,15 @@ void *accept(NqCLASS *cl, NqOBJ *obj)
     for (int i = 0; i < d->step_count; i++) picked(d, i);
     chrono::ChBuilder_BASE *builder = chrono::LinkNqD_FromTypeToInfo((int)d->link_type);
     if (all_done && layer && builder) {
+        const NqINT before = chmlink::undo_steps(layer);
         NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
         NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
         const chmlink::Made made = chmlink::make_link(layer, (int)d->link_type, d->steps);
         if (!made.link) {
+            // What was made before the failure (a System, markers) goes with its step.
             NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
             NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+            chmlink::take_back_failed(layer, before);
             return NqIntToWord(0);
         }
         NqHoldKeep(&d->created, made.link);

@@ -7,6 +7,7 @@
 #include "chrono/chlinks.h"
 #include "movira_select/chselect.h"
 #include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqhold.h"
@@ -126,6 +127,18 @@ double symbol_scale(NqOBJ *ia, bool fixed_scale, double fixed, double factor)
 void insert(NqOBJ *level, NqOBJ *obj)
 {
     if (level && obj) NqSendMsgA3(level, NqPRIMM_INSERT, level, NULL, obj);
+}
+
+NqINT undo_steps(NqOBJ *layer)
+{
+    NqINT n = -1;
+    if (layer) NqGetAttrs(layer, NqOLAYA_UndoSteps, &n, NqTAG_END);
+    return n;
+}
+
+void take_back_failed(NqOBJ *layer, NqINT before)
+{
+    if (layer && before >= 0 && undo_steps(layer) > before) NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL);
 }
 
 NqOBJ *system_level(NqOBJ *next_to)

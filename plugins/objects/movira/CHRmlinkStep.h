@@ -50,6 +50,11 @@ double symbol_scale(NqOBJ *ia, bool fixed_scale, double fixed, double factor = 7
 NqOBJ *system_level(NqOBJ *next_to);
 // Inserts `obj` into `level` (p1 the level, p3 the object).
 void insert(NqOBJ *level, NqOBJ *obj);
+// The undo steps the layer keeps (-1 without a layer).
+NqINT undo_steps(NqOBJ *layer);
+// A change that failed, its bracket closed and the layer released: the undo step it left (one
+// more than `before`) is undone, so that nothing it made stays behind.
+void take_back_failed(NqOBJ *layer, NqINT before);
 
 // The Link of `type` made from the finished records, in the scene's System, joined through the
 // type's builder, with what the rebuild made of it; link NULL (nothing left behind) when the

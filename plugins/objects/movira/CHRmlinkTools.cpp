@@ -29,6 +29,8 @@
 #include "primgad/fieldref.h"
 #include "primgad/s3record.h"
 
+#include "CHRmlinkStep.h"
+
 namespace {
 
 // ---- the interactors ----
@@ -230,12 +232,20 @@ void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         NqOBJ *layer = nullptr;
         NqGetAttrs(obj, NqIAA_Layer, &layer, NqTAG_END);
         NqHeld held_layer(layer);
-        if (layer) NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        const NqINT before = chmlink::undo_steps(layer);
+        if (layer) {
+            NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+            NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        }
         NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, NULL);
         NqOBJ *link = nullptr;
         if (!held.deleted()) NqGetAttrs(obj, ChMLINKA_CreatedLink, &link, NqTAG_END);
         if (link) write_settings(K, tdata(cl, obj), link);
-        if (layer && !held_layer.deleted()) NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        if (layer && !held_layer.deleted()) {
+            NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+            NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+            if (!link) chmlink::take_back_failed(layer, before); // nothing without its Link stays
+        }
         return NqIntToWord(1);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -121,6 +121,8 @@ std::string file_in(NqAPP *app, const char *dir, const char *name)
 
 } // namespace
 
+bool write_data_scene(NqOBJ *model, const std::string &path) { return write_scene(model, path); }
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {

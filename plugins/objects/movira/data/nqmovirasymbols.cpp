@@ -2,7 +2,6 @@
 // tools find it, holding a small cube.
 #include "nqmovirasymbols.h"
 
-#include "nqcode/nqfiler.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
@@ -31,21 +30,12 @@ bool part(NqOBJ *scene, const char *name, NqINT tag, int value, double stretch =
     return true;
 }
 
-// The symbol `model` as the one child of a scene saved at `path`; the model goes with it.
+// The symbol made whole saved at `path` by the data writer; a symbol left unfinished is dropped.
 bool save(NqOBJ *model, bool made, const std::string &path)
 {
-    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
-    NqOBJ *filer = scene ? (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END) : nullptr;
-    bool saved = false;
-    if (filer && made) {
-        NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, model);
-        model = nullptr;
-        saved = NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END) != nullptr;
-    }
-    if (model) NqObjectDelete(model);
-    if (filer) NqObjectDelete(filer);
-    if (scene) NqObjectDelete(scene);
-    return saved;
+    if (made) return write_data_scene(model, path);
+    NqObjectDelete(model);
+    return false;
 }
 
 } // namespace

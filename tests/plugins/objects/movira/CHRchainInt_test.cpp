@@ -247,6 +247,24 @@ TEST_F(ChainInt, UndoForgetsTheLastPointAndItsBar)
     EXPECT_EQ(preview_part(ChCHAINA_BarSymbol, 1), nullptr) << "the accept clears the preview";
 }
 
+TEST_F(ChainInt, AClickOnThePreviousPointIsRefused)
+{
+    make(ChCLID_SYSTEM);
+    NqOBJ *tool = start(ChCLID_CHAININT);
+    click(0, 0);
+    reports().clear();
+    click(0, 0);
+    EXPECT_EQ(integer(tool, ChCHAINA_PointCount), 1) << "no rod of no length";
+    ASSERT_FALSE(reports().empty());
+    EXPECT_NE(reports().back().text.find("previous one"), std::string::npos);
+    click(1, 0);
+    EXPECT_EQ(integer(tool, ChCHAINA_PointCount), 2);
+    NqSendMsgA3(tool, NqIAM_ACCEPT, NULL, NULL, NULL);
+    const std::vector<NqOBJ *> r = rods();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_GT(number(r[0], ChBODYA_Mass), 0.5);
+}
+
 TEST_F(ChainInt, OneUndoOfTheLayerTakesTheWholeChainAway)
 {
     make(ChCLID_SYSTEM);

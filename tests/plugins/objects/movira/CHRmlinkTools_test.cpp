@@ -93,6 +93,8 @@ TEST_F(MLinkTools, OneUndoTakesTheSpringWithItsSettingsAway)
 {
     NqOBJ *link = link_by(ChCLID_SPRINGINT, -2, 1);
     ASSERT_NE(link, nullptr);
+    EXPECT_EQ(integer(prims, NqOLAYA_LockDepth), 0) << "the accept let the layer go";
+    EXPECT_EQ(integer(prims, NqOLAYA_UndoDepth), 0) << "and closed its bracket";
     ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_EQ(count_of(scene, ChCLID_LINK), 0);
     EXPECT_EQ(count_of(scene, ChCLID_MARKER), 0);
