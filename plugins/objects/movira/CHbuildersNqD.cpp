@@ -245,6 +245,8 @@ int ChNewIdentifierNqD()
     return GLOBAL_Vars->GetUniqueIntID();
 }
 
+NqOBJ *ChGroundBodyNqD(NqOBJ *next_to) { return ground_body(next_to); }
+
 bool ChBuilder_ChLink::Gui_FillStepInfo(int step, ChStepInfo *info)
 {
     if (step > 3) return false;

@@ -44,8 +44,20 @@ NqOBJ *ChGlobalsNqD::HI_GetSystemLevel(void *obj)
 
 int ChGlobalsNqD::HI_Rebuild()
 {
+    if (rebuilds_deferred > 0) {
+        rebuild_due = true;
+        return 1;
+    }
     if (NqClassFind(ChCLID_SYSTEM)) NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_REBUILD, NULL, NULL, NULL);
     return 1;
+}
+
+void ChGlobalsNqD::HI_EndDeferRebuilds()
+{
+    if (rebuilds_deferred > 0 && --rebuilds_deferred == 0 && rebuild_due) {
+        rebuild_due = false;
+        HI_Rebuild();
+    }
 }
 
 // The library's script engine gets the library's script classes and the plug-in's own ones;

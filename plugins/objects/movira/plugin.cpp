@@ -64,6 +64,16 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqintact.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqmx.h"
+#include "nqgad/nqvalgad.h"
+#include "plugins/objects/movira/CHRchainInt.h"
+#include "plugins/objects/movira/CHRchainToolGad.h"
+#include "plugins/objects/movira/CHRmlinkInt.h"
+#include "plugins/objects/movira/CHRmlinkToolGad.h"
+#include "plugins/objects/movira/CHRmlinkTools.h"
 
 namespace {
 
@@ -188,27 +198,44 @@ bool register_windows(NqAPP *app)
 }
 
 // The physics tools' interactors, each with its control-bar gadget installed for it where the
-// host has the control bar and the widgets the gadgets are made of.
+// host has the control bar and the widgets the gadget is made of (value fields, or pictures).
 bool register_interactors(NqAPP *app)
 {
     if (!has(NqCLID_INTACT)) return true;
-    const bool gadgets = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET,
-                                  NqCLID_CHECKBOX, NqCLID_CYCLE, NqCLID_STRING, NqCLID_BUTTON});
+    const bool bar = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET});
+    const bool fields = bar && has_all({NqCLID_FLOATGADGET, NqCLID_VECTORGADGET, NqCLID_CHECKBOX, NqCLID_CYCLE,
+                                        NqCLID_STRING, NqCLID_BUTTON});
+    const bool pictures = bar && has_all({NqCLID_CYCLE, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_EASYMX,
+                                          NqCLID_MXBUTTON, NqCLID_ICON, NqCLID_BUTTON});
     const struct {
         int (*interactor)(NqAPP *);
         int (*gadget)(NqAPP *);
         NqCLID ia, gad;
+        bool gadget_made;
     } rows[] = {
-        {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD},
-        {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD},
-        {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD},
-        {ChrRegisterLnkmksInteractorClass, ChrRegisterLnkmksToolGadgetClass, ChCLID_LNKMKSINT, ChCLID_LNKMKSTOOLGAD},
-        {ChrRegisterMeasureInteractorClass, ChrRegisterMeasureToolGadgetClass, ChCLID_MEASUREINT,
-         ChCLID_MEASURETOOLGAD},
+        {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD, fields},
+        {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD,
+         fields},
+        {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD,
+         fields},
+        {ChrRegisterLnkmksInteractorClass, ChrRegisterLnkmksToolGadgetClass, ChCLID_LNKMKSINT, ChCLID_LNKMKSTOOLGAD,
+         fields},
+        {ChrRegisterMeasureInteractorClass, ChrRegisterMeasureToolGadgetClass, ChCLID_MEASUREINT, ChCLID_MEASURETOOLGAD,
+         fields},
+        {ChrRegisterMLinkInteractorClass, ChrRegisterMLinkToolGadgetClass, ChCLID_MLINKINT, ChCLID_MLINKTOOLGAD,
+         pictures},
+        {ChrRegisterMotorInteractorClass, ChrRegisterMotorToolGadgetClass, ChCLID_MOTORINT, ChCLID_MOTORTOOLGAD,
+         pictures},
+        {ChrRegisterSpringInteractorClass, ChrRegisterSpringToolGadgetClass, ChCLID_SPRINGINT, ChCLID_SPRINGTOOLGAD,
+         pictures},
+        {ChrRegisterLinactInteractorClass, ChrRegisterLinactToolGadgetClass, ChCLID_LINACTINT, ChCLID_LINACTTOOLGAD,
+         pictures},
+        {ChrRegisterChainInteractorClass, ChrRegisterChainToolGadgetClass, ChCLID_CHAININT, ChCLID_CHAINTOOLGAD,
+         pictures},
     };
     for (const auto &r : rows) {
         if (!r.interactor(app)) return false;
-        if (!gadgets) continue;
+        if (!r.gadget_made) continue;
         if (!r.gadget(app)) return false;
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.ia), NULL,
                          NqIntToWord((NqINT)r.gad));

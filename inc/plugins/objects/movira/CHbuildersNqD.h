@@ -48,4 +48,9 @@ ChLink *LinkNqD_Create_From_Type(ChLink *old, int type);
 // the library's globals.
 int ChNewIdentifierNqD();
 
+// The ground of a new joint: the host object of the scene system's last fixed body, else a new
+// fixed Body "ground BODY" added to the end of `next_to`'s parent (the scene root when it has
+// none); NULL when none can be made.
+NqOBJ *ChGroundBodyNqD(NqOBJ *next_to);
+
 } // namespace chrono

@@ -26,8 +26,13 @@ class ChGlobalsNqD {
 
     // The first System object in the subtree of `obj` (the scene root's when NULL), NULL when none.
     NqOBJ *HI_GetSystemLevel(void *obj);
-    // Rebuilds the multibody model of the scene; 1.
+    // Rebuilds the multibody model of the scene; 1. While rebuilds are deferred it only notes
+    // that one is due.
     int HI_Rebuild();
+    // Rebuilds asked for between these two are made once, when the outermost deferral ends
+    // (only when one was asked for). They nest.
+    void HI_DeferRebuilds() { rebuilds_deferred++; }
+    void HI_EndDeferRebuilds();
     // TRUE on hosts of version 13 and later.
     int nq_is_v5_or_upper() const { return host_version > 12; }
 
@@ -41,6 +46,8 @@ class ChGlobalsNqD {
     int keep_assembled = 0; // a body moved by the user assembles the mechanism (the System's setting)
     ChLogNqD log;
     ChFunction *function_clipboard = nullptr; // owned
+    int rebuilds_deferred = 0;
+    bool rebuild_due = false;
 };
 
 // The record while the plug-in is loaded, NULL otherwise.

@@ -26,6 +26,8 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRmeasure.h"
+#include "nqmovirasymbols.h"
+#include "plugins/objects/movira/CHRmlinkInt.h"
 
 namespace {
 
@@ -85,6 +87,29 @@ const struct DataFile {
 } data_files[] = {
     {"movira/symbols", "vector_symbol.nqd", write_arrow},
     {ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME, write_panel},
+    // The link symbols: one for each symbol the link-type table names, and the body parts.
+    {"movira/symbols", "link_free.nqd", write_link_symbol},
+    {"movira/symbols", "link_lock.nqd", write_link_symbol},
+    {"movira/symbols", "link_spherical.nqd", write_link_symbol},
+    {"movira/symbols", "link_cylindrical.nqd", write_link_symbol},
+    {"movira/symbols", "link_revolute.nqd", write_link_symbol},
+    {"movira/symbols", "link_prismatic.nqd", write_link_symbol},
+    {"movira/symbols", "link_pointplane.nqd", write_link_symbol},
+    {"movira/symbols", "link_pointline.nqd", write_link_symbol},
+    {"movira/symbols", "link_planeplane.nqd", write_link_symbol},
+    {"movira/symbols", "link_oldham.nqd", write_link_symbol},
+    {"movira/symbols", "link_universal.nqd", write_link_symbol},
+    {"movira/symbols", "link_cardano.nqd", write_link_symbol},
+    {"movira/symbols", "link_hook.nqd", write_link_symbol},
+    {"movira/symbols", "link_align.nqd", write_link_symbol},
+    {"movira/symbols", "link_parallel.nqd", write_link_symbol},
+    {"movira/symbols", "link_perpendicular.nqd", write_link_symbol},
+    {"movira/symbols", "link_engine.nqd", write_link_symbol},
+    {"movira/symbols", "link_brake.nqd", write_link_symbol},
+    {"movira/symbols", "link_screw.nqd", write_link_symbol},
+    {"movira/symbols", "link_spring.nqd", write_link_symbol},
+    {"movira/symbols", "link_linactuator.nqd", write_link_symbol},
+    {CH_SYMBOL_DIR, CH_SYMBOL_BODIES, write_link_bodies},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)
@@ -95,6 +120,8 @@ std::string file_in(NqAPP *app, const char *dir, const char *name)
 }
 
 } // namespace
+
+bool write_data_scene(NqOBJ *model, const std::string &path) { return write_scene(model, path); }
 
 int main(int argc, char **argv)
 {
