@@ -7,6 +7,7 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
@@ -57,6 +58,7 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
+#include "plugins/objects/movira/CHRtools.h"
 
 namespace {
 
@@ -180,6 +182,30 @@ bool register_windows(NqAPP *app)
     return !editor || register_function_gadgets(app);
 }
 
+// The tools, in the group's order: each one whose interactor the host has (the interactors
+// are registered before); one that fails fails the load.
+bool register_tools(NqAPP *app)
+{
+    if (!has_all({NqCLID_TOOL, NqCLID_ICON})) return true;
+    const ChToolRow *rows = ChToolRows();
+    for (int i = 0; i < CH_TOOL_COUNT; i++)
+        if ((!rows[i].interactor || has(rows[i].interactor)) && !ChRegisterTool(app, rows[i].tool)) return false;
+    return true;
+}
+
+// Each tool gadget installed in the control bar for its interactor, where both are registered.
+void install_tool_gadgets()
+{
+    if (!has(NqCLID_CONTROLBAR)) return;
+    static const NqCLID gadgets[][2] = {{2033, 2059}, {2031, 2064}, {2050, 2057}, {2045, 2067}, {2234, 2237},
+                                        {2066, 2068}, {2065, 2073}, {2104, 2106}, {2272, 2273}, {2088, 2089},
+                                        {2027, 2056}, {2103, 2102}, {2092, 2091}};
+    for (const auto &g : gadgets)
+        if (has(g[0]) && has(g[1]))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)g[0]), NULL,
+                             NqIntToWord((NqINT)g[1]));
+}
+
 } // namespace
 
 extern "C" {
@@ -193,8 +219,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app))
+        !register_bars(app) || !register_tools(app))
         return 0;
+    install_tool_gadgets();
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
                          (void *)CH_paste_end, (void *)CH_paste_make_unique);
