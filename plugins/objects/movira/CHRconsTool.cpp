@@ -6,11 +6,13 @@
 
 #include <vector>
 
+#include "nqcode/nqprogress.h"
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqimageloader.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqconstool.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqwin/nqimgdisp.h"
 #include "oops/nqerror.h"
 #include "oops/nqgmanag.h"
@@ -239,6 +241,31 @@ NqOBJ *Browse(NqOBJ *parent, NqOBJ *column, const char *text, const char *direct
                                             directory ? NqFLA_Directory : NqTAG_IGNORE, directory, NqBRGA_BrowsePrompt,
                                             prompt, NqWGA_HelpURL, help_url, NqTAG_END),
                     9, flags);
+}
+
+Progress::Progress(NqOBJ *layer)
+{
+    if (layer) NqGetAttrs(layer, NqOLAYA_ProgressIndicator, &indicator, NqTAG_END);
+}
+
+void Progress::Info(const char *text) const
+{
+    if (indicator) NqSetAttrs(indicator, NqPROGREA_InfoString, text, NqTAG_END);
+}
+
+void Progress::Begin(int steps) const
+{
+    if (indicator) NqSendMsgA3(indicator, NqPROGREM_BEGIN, NULL, NULL, NqIntToWord(steps));
+}
+
+void Progress::To(int step) const
+{
+    if (indicator) NqSendMsgA3(indicator, NqPROGREM_PROGRESSTO, NULL, NULL, NqIntToWord(step));
+}
+
+void Progress::End() const
+{
+    if (indicator) NqSendMsgA(indicator, NqPROGREM_END, NULL);
 }
 
 double FloatOf(NqOBJ *gadget)

@@ -66,6 +66,17 @@ NqINT IntOf(NqOBJ *gadget, NqINT tag);
 // The browse gadget's text, cut to `size` - 1 characters.
 void StringOf(NqOBJ *gadget, char *buffer, size_t size);
 
+// The progress indicator of a primitive layer (NqOLAYA_ProgressIndicator); every call does
+// nothing without one.
+struct Progress {
+    NqOBJ *indicator = nullptr;
+    explicit Progress(NqOBJ *layer);
+    void Info(const char *text) const;
+    void Begin(int steps) const;
+    void To(int step) const;
+    void End() const;
+};
+
 // The help page of the tools' controls.
 extern const char *const help_url;
 // The note of a missing dialog picture.
