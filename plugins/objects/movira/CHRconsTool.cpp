@@ -154,7 +154,14 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         if (t->destroy) t->destroy(cl, obj);
         free_controls(HeadOf(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_COPY: return NULL; // a tool is shown once, by its gadget
+    case NqRM_COPY: {
+        // A new tool of the class on the same layer, under the same name; its controls are
+        // made when asked for, as for any new tool.
+        NqOBJ *layer = nullptr;
+        const char *name = nullptr;
+        NqGetAttrs(obj, NqTBA_Layer, &layer, NqRA_Name, &name, NqTAG_END);
+        return NqObjectCreate(t->clid, NqTBA_Layer, layer, name ? NqRA_Name : NqTAG_IGNORE, name, NqTAG_END);
+    }
     case NqTBM_CONTROLS: return controls(t, cl, obj, (NqTAG *)p3);
     case NqTBM_CHECKSELECTION: return t->check ? t->check(cl, obj, (NqOBJ *)p3) : NqIntToWord(1);
     case NqTBM_APPLY: {

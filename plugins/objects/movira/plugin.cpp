@@ -59,6 +59,7 @@
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 #include "plugins/objects/movira/CHRtools.h"
+#include "plugins/objects/movira/CHRwoptimizerTool.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app) || !register_tools(app))
+        !register_bars(app) || !register_tools(app) || !ChrRegisterWoptimizerToolClass(app))
         return 0;
     install_tool_gadgets();
     if (has(NqCLID_OBJECTLAYER))

@@ -62,7 +62,7 @@ class MoviraEntry : public MoviraTest {
 TEST_F(MoviraEntry, TheLoadedPlugInRegistersItsMenuEntriesAndToolGroup)
 {
     ASSERT_NE(NqClassFind(ChCLID_SYSTEM), nullptr);
-    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u})
+    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u, 2223u, 335u, 338u})
         EXPECT_NE(NqClassFind(clid), nullptr) << clid;
     std::string system_entry, placer_entry, readme_entry;
     for (int i = 0; i < NqSelectObjTypeCount(); i++) {
