@@ -19,6 +19,7 @@
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "movira_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -164,6 +165,28 @@ TEST_F(MoviraManModel, TheDefaultsGiveTheSegmentsTheirMassesAndInertias)
 
 // H = 3.5 doubles the template (its matrix the pure scaling 2); the inertias grow with the
 // square of the height, the masses stay.
+// The template the build writes (nqmoviradata) serves the tool: every segment found, with its
+// mass.
+TEST_F(MoviraManModel, TheBuildsTemplateHoldsEverySegment)
+{
+    char path[NqAPP_FILENAME_SIZE] = "";
+    NqAppConfigFileName(app, path, (char *)CH_MAN_DIR, (char *)CH_MAN_FILE);
+    const std::string file = path, built = std::string(nqtest::binary_dir()) + "/movira/symbols/man.nqd";
+    const std::string cp = "mkdir -p '" + file.substr(0, file.rfind('/')) + "' && cp '" + built + "' '" + file + "'";
+    ASSERT_EQ(system(cp.c_str()), 0) << built;
+    reports().clear();
+    ASSERT_EQ(apply(), NqIntToWord(1));
+    EXPECT_TRUE(reports().empty()) << reports()[0].text;
+    NqOBJ *man = inserted_man();
+    ASSERT_NE(man, nullptr);
+    for (int i = 0; i < CH_MAN_SEGMENTS; i++) {
+        const ChManSegment &seg = ChManSegments()[i];
+        NqOBJ *b = ChFindByName(man, seg.name);
+        ASSERT_NE(b, nullptr) << seg.name;
+        EXPECT_NEAR(mass_of(b), seg.mass * 67.0, 1e-9) << seg.name;
+    }
+}
+
 TEST_F(MoviraManModel, TheHeightScalesTheModelAndTheInertiasBySquare)
 {
     write_template(all_segments());
