@@ -137,8 +137,10 @@ struct Sampler {
         system->Setup();
         system->Update();
         system->DoAssembly(chrono::ChSystem::ASS_POSITION, 0);
-        system->UpdateExternalGeometry();
-        if (show) ChWireRefresh();
+        if (show) {
+            system->UpdateExternalGeometry();
+            ChWireRefresh();
+        }
         const chrono::ChVector<double> p = marker->GetAbsCoord().pos;
         return {p.x, p.y, p.z, 1.0};
     }
@@ -251,6 +253,8 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
             edges(s, layer, (int)n, chcons::IntOf(r->interpolate, NqGCBA_Checked) != 0, progress);
         else
             surfaces(s, layer, (int)n, progress);
+        // The host objects follow the engine once, where the samples were not shown one by one.
+        if (!s.show) system->UpdateExternalGeometry();
         for (ChLinkLock *l : links) FreeAllLimitedDofs(l);
         system->Setup();
         system->Update();
