@@ -69,11 +69,13 @@ class MoviraTools : public MoviraTest {
         ASSERT_TRUE(ChrRegisterSystemClass(app));
         ASSERT_TRUE(ChrRegisterBodyClass(app) && ChrRegisterMarkerClass(app) && ChrRegisterLinkClass(app));
         ASSERT_TRUE(ChrRegisterControlsClass(app));
-        for (const Expected &t : kTools)
-            if (t.interactor && !NqClassFind(t.interactor))
+        for (const Expected &t : kTools) {
+            if (t.interactor && !NqClassFind(t.interactor)) {
                 ASSERT_NE(NqClassCreate(NqCLID_INTACT, t.interactor, standin_interactor, 0, NqRCA_Name,
                                         "stand-in interactor", NqTAG_END),
                           nullptr);
+            }
+        }
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord((NqINT)ChCLID_TOOLGROUP), NULL,
                          (void *)CH_TOOLGROUP_NAME);
         for (int i = 0; i < CH_TOOL_COUNT; i++) ASSERT_TRUE(ChRegisterTool(app, ChToolRows()[i].tool)) << i;
@@ -275,9 +277,11 @@ TEST(MoviraToolsInNqhost, TheHostListsTheToolClasses)
     ASSERT_NE(listed.find("2003\tSystem\tmovira\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("2239\tControls\tmovira\n"), std::string::npos);
     EXPECT_NE(listed.find("2267\tAssembly\tmovira\n"), std::string::npos);
-    for (const Expected &t : kTools)
-        if (t.interactor && listed.find("\n" + std::to_string(t.interactor) + "\t") != std::string::npos)
+    for (const Expected &t : kTools) {
+        if (t.interactor && listed.find("\n" + std::to_string(t.interactor) + "\t") != std::string::npos) {
             EXPECT_NE(listed.find(std::to_string(t.tool) + "\t" + t.name + "\tmovira\n"), std::string::npos) << t.name;
+        }
+    }
     std::string cleanup = "rm -rf " + nqtest::shell_quoted(dir);
     EXPECT_EQ(system(cleanup.c_str()), 0);
 }
