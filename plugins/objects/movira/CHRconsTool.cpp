@@ -289,13 +289,16 @@ NqINT IntOf(NqOBJ *gadget, NqINT tag)
     return v;
 }
 
-void StringOf(NqOBJ *gadget, char *buffer, size_t size)
+bool StringOf(NqOBJ *gadget, char *buffer, size_t size)
 {
-    if (!size) return;
+    if (!size) return false;
     buffer[0] = '\0';
     char *name = nullptr;
     if (gadget) NqGetAttrs(gadget, NqFLA_File, &name, NqTAG_END);
-    if (name) snprintf(buffer, size, "%s", name);
+    if (!name) return true;
+    if (strlen(name) >= size) return false;
+    memcpy(buffer, name, strlen(name) + 1);
+    return true;
 }
 
 } // namespace chcons

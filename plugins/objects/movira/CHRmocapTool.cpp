@@ -12,6 +12,7 @@
 #include "oops/nqhold.h"
 #include "oops/nqmx.h"
 #include "plugins/objects/movira/CHRconsTool.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRmarker.h"
 
 namespace {
@@ -83,7 +84,11 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     const NqINT format = chcons::IntOf(r->format, NqMXGA_Active), n = chcons::IntOf(r->undersample, NqGSLA_Level);
     const bool markers = chcons::IntOf(r->marker, NqGCBA_Checked) != 0;
     char file[CH_MOCAP_FILEMAX];
-    chcons::StringOf(r->file, file, sizeof file);
+    if (!chcons::StringOf(r->file, file, sizeof file)) {
+        NqErrPos("CHRmocapTool", __LINE__);
+        Nq_Error("cannot import this mocap file: its name is longer than %d characters", CH_MOCAP_FILEMAX - 1);
+        return NqIntToWord(1);
+    }
     NqHeld held(layer);
     chrono::ChMocap mocap;
     const chcons::Progress progress(layer);
@@ -100,7 +105,7 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
         return NqIntToWord(1);
     }
     const int count = mocap.Get_markers();
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    chrono::chr::ChIaEdit edit(layer);
     progress.Begin(count);
     for (int m = 0; m < count; m++) {
         if (NqOBJ *curve = trajectory(mocap, m, layer))
@@ -110,7 +115,6 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     progress.End();
     progress.Info("Done!");
     progress.To(0);
-    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     return NqIntToWord(1);
 }
 

@@ -12,6 +12,7 @@
 #include "oops/nqhold.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRconsTool.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -91,27 +92,25 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     if (!layer) return NqIntToWord(0);
     Record *r = rec(cl, obj);
     const double h = chcons::FloatOf(r->height), w = chcons::FloatOf(r->weight);
-    if (!(h > 0) || !isfinite(h) || !(w >= 0) || !isfinite(w)) {
+    if (!(h > 0 && h <= CH_MAN_MAX_HEIGHT) || !(w >= 0 && w <= CH_MAN_MAX_WEIGHT)) {
         NqErrPos("CHRselvakTool", __LINE__);
-        Nq_Error("The man model needs a height above 0 and a weight of 0 or more (%g, %g given)", h, w);
+        Nq_Error("The man model needs a height above 0 and up to %g and a weight from 0 to %g (%g, %g given)",
+                 CH_MAN_MAX_HEIGHT, CH_MAN_MAX_WEIGHT, h, w);
         return NqIntToWord(1);
     }
-    NqHeld held(layer);
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     NqOBJ *model = load_template();
     if (!model) {
         NqErrPos("CHRselvakTool", __LINE__);
         Nq_Error("Could not load the file movira/symbols/man.nqd. Corrupted or missing file? Consider reinstalling "
                  "Movira..");
-        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
         return NqIntToWord(1);
     }
-    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    // The insertion, the scaling and the segments' masses: one step under the layer's lock.
+    chrono::chr::ChIaEdit edit(layer);
     NqSendMsgA3(layer, NqPLAYM_RAWINSERT, NULL, NULL, model);
     NqSetAttrs(model, NqRA_Name, "Man", NqTAG_END);
     NqHeld kept(model);
     NqSendMsgA(model, NqRM_UNREF, NULL);
-    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
     const double scale = h / CH_MAN_TEMPLATE_HEIGHT;
     chrono::ChMatrix33<double> a;
     for (int i = 0; i < 3; i++)
@@ -120,7 +119,6 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     chrono::MakeNordMatrix4(m, a, chrono::ChVector<double>(0, 0, 0));
     MoveObjToMatr(model, m);
     set_segments(model, h, w);
-    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     return NqIntToWord(1);
 }
 

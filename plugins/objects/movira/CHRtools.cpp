@@ -6,6 +6,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "oops/nqhold.h"
 #include "plugins/objects/movira/CHRcontrols.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "plugins/objects/movira/CHentryNqD.h"
@@ -507,16 +508,21 @@ void *insert_controls(s3ctool::Tool *, NqOBJ *obj, NqOBJ *layer)
     NqOBJ *prims = NULL;
     NqGetAttrs(layer, NqLAYA_Prims, &prims, NqTAG_END);
     if (!prims) return obj;
-    NqHeld held(prims);
+    chrono::chr::ChIaEdit edit(prims);
     NqOBJ *controls = (NqOBJ *)NqObjectCreate(ChCLID_CONTROLS, NqTAG_END);
-    if (controls) NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, controls);
+    // A refused insertion leaves nobody holding the new object.
+    if (controls && !NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, controls)) NqObjectDelete(controls);
     return obj;
 }
 
 // "Assembly": the mechanism assembled, the wireframes shown where it went.
 void *assemble(s3ctool::Tool *, NqOBJ *obj)
 {
-    if (NqClassFind(ChCLID_SYSTEM)) NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSM_ASSEMBLE, NULL, NULL, NULL);
+    {
+        // The bodies the assembly moves: one step under the current primitive layer's lock.
+        chrono::chr::ChIaEdit edit(ChCurrentPrimLayer());
+        if (NqClassFind(ChCLID_SYSTEM)) NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSM_ASSEMBLE, NULL, NULL, NULL);
+    }
     ChWireRefresh();
     return obj;
 }

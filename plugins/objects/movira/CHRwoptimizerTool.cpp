@@ -327,11 +327,14 @@ std::string string_of(NqOBJ *g)
     return s ? s : "";
 }
 
+// A script file's name; empty (reported) when longer than CH_OPT_FILEMAX characters.
 std::string file_of(NqOBJ *g)
 {
     char buffer[CH_OPT_FILEMAX + 1];
-    chcons::StringOf(g, buffer, sizeof buffer);
-    return buffer;
+    if (chcons::StringOf(g, buffer, sizeof buffer)) return buffer;
+    NqErrPos("CHRwoptimizerTool", __LINE__);
+    Nq_Error("A script file name longer than %d characters is not run", CH_OPT_FILEMAX);
+    return "";
 }
 
 // ---- the list and the variables (main thread) ----
@@ -398,8 +401,9 @@ bool read_row(int i, VarEntry *out)
 {
     char text[400], result[chrono::ChJavascriptEngine::RESULT_SIZE];
     snprintf(text, sizeof text,
-             "(function(r){if(!Array.isArray(r)||typeof r[0]!='string')return 0;for(var k=1;k<4&&k<r.length;k++)"
-             "if(typeof r[k]!='number'||!isFinite(r[k]))return 0;return 1;})(OPTIMIZER_TOOL_VARIABLES[%d])",
+             "(function(r){if(!Array.isArray(r)||r.length<3||typeof r[0]!='string')return 0;"
+             "for(var k=1;k<4&&k<r.length;k++)if(typeof r[k]!='number'||!isFinite(r[k]))return 0;return 1;})"
+             "(OPTIMIZER_TOOL_VARIABLES[%d])",
              i);
     double ok = 0;
     chrono::ChJavascriptEngine *e = engine();

@@ -18,6 +18,7 @@
 #include "oops/nqhold.h"
 #include "oops/nqmx.h"
 #include "plugins/objects/movira/CHRconsTool.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
@@ -237,9 +238,9 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     NqINT n = chcons::IntOf(r->samples, NqGSLA_Level);
     n = n < 3 ? 3 : n > 12 ? 12 : n;
     const bool only_edges = chcons::IntOf(r->type, NqMXGA_Active) == 1;
-    NqHeld held(layer);
     progress.Info("Creating working volume...");
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    // The assembly, the curves or patches and the joints' freeing: one step under the layer's lock.
+    chrono::chr::ChIaEdit edit(layer);
     progress.Begin(m);
     NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSM_ASSEMBLE, NULL, NULL, NULL);
     // The assembly may rebuild the model: the marker and the links are read again.
@@ -263,7 +264,6 @@ void *apply(NqCLASS *cl, NqOBJ *obj, NqOBJ *layer)
     progress.End();
     progress.Info("Done!");
     progress.To(0);
-    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     return NqIntToWord(1);
 }
 

@@ -63,8 +63,9 @@ NqOBJ *Browse(NqOBJ *parent, NqOBJ *column, const char *text, const char *direct
 
 double FloatOf(NqOBJ *gadget);
 NqINT IntOf(NqOBJ *gadget, NqINT tag);
-// The browse gadget's text, cut to `size` - 1 characters.
-void StringOf(NqOBJ *gadget, char *buffer, size_t size);
+// The browse gadget's text into `buffer`; false, with the buffer empty, when it does not fit in
+// `size` - 1 characters (a cut name would name another file).
+bool StringOf(NqOBJ *gadget, char *buffer, size_t size);
 
 // The progress indicator of a primitive layer (NqOLAYA_ProgressIndicator); every call does
 // nothing without one.

@@ -12,6 +12,9 @@
 #define CH_MAN_FILE "man.nqd"
 // The height the template is made at.
 #define CH_MAN_TEMPLATE_HEIGHT 1.75
+// The largest height (m) and weight (kg) the model takes.
+#define CH_MAN_MAX_HEIGHT 100.0
+#define CH_MAN_MAX_WEIGHT 1e5
 
 // What MakeUserMarker places: the absolute position; whether the marker in the first body is
 // made; whether the second marker and the free link joining them are made as well; the second

@@ -213,6 +213,14 @@ TEST_F(MoviraMocap, AnEmptyOrRejectedFileMakesNothing)
     NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
     EXPECT_EQ(after, steps) << "no step for what made nothing";
     EXPECT_EQ(NqSendMsg(tool, NqTBM_APPLY, NqTAG_END), NqIntToWord(0)) << "no layer";
+    // A name longer than the reader takes is refused, not cut into another file's name.
+    const std::string longer = path + "/" + std::string(CH_MOCAP_FILEMAX, 'x');
+    NqSetAttrs(widget("File"), NqFLA_File, longer.c_str(), NqTAG_END);
+    reports().clear();
+    ASSERT_EQ(apply(), NqIntToWord(1));
+    EXPECT_EQ(NqObjectLayerCount(prims), before);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].text, "cannot import this mocap file: its name is longer than 119 characters");
 }
 
 TEST_F(MoviraMocap, OneUndoRemovesEveryCurveAndMarker)

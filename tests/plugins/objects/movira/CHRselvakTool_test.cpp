@@ -91,6 +91,12 @@ class MoviraManModel : public MoviraTest {
         }
         return nullptr;
     }
+    double float_of(const char *text)
+    {
+        NqFLOAT f = 0;
+        NqGetAttrs(field(text), NqFLGA_Float, &f, NqTAG_END);
+        return f;
+    }
     void set(const char *text, double v)
     {
         NqFLOAT f = v;
@@ -229,12 +235,26 @@ TEST_F(MoviraManModel, AMissingTemplateOrSegmentIsReported)
     EXPECT_EQ(reported("Cannot find 'head' object in movira/symbol/man.nqd template"), 1);
     EXPECT_NEAR(mass_of(ChFindByName(man, "pelvis")), 0.142 * 67.0, 1e-12);
     EXPECT_EQ(NqSendMsg(tool, NqTBM_APPLY, NqTAG_END), NqIntToWord(0)) << "no layer";
-    set("Height of man", 0);
-    reports().clear();
-    const int now = NqObjectLayerCount(prims);
-    EXPECT_EQ(apply(), NqIntToWord(1));
-    EXPECT_EQ(NqObjectLayerCount(prims), now) << "a height of 0 is refused";
-    EXPECT_EQ(reported("height above 0"), 1);
+    // Heights and weights the fields take but the model does not (the fields refuse NaN, inf and
+    // 1e300 themselves), each refused with nothing inserted.
+    const struct {
+        double height, weight;
+    } refused[] = {{0, 67}, {-1, 67}, {1000, 67}, {1.71, -1}, {1.71, 1e7}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.weight));
+        // Each case on its own: a value the field refused would leave the previous one.
+        set("Height of man", 1.71);
+        set("Weight of man", 67);
+        set("Height of man", c.height);
+        set("Weight of man", c.weight);
+        ASSERT_EQ(float_of("Height of man"), c.height);
+        ASSERT_EQ(float_of("Weight of man"), c.weight);
+        reports().clear();
+        const int now = NqObjectLayerCount(prims);
+        EXPECT_EQ(apply(), NqIntToWord(1));
+        EXPECT_EQ(NqObjectLayerCount(prims), now);
+        EXPECT_EQ(reported("height above 0"), 1);
+    }
 }
 
 TEST_F(MoviraManModel, OneUndoRemovesTheModel)

@@ -134,18 +134,18 @@ class MoviraOptimizer : public MoviraTest {
 TEST_F(MoviraOptimizer, PreScriptFillsTheListAndTheObjective)
 {
     reports().clear();
-    pre_script("OPTIMIZER_TOOL_VARIABLES=[['p',-1,1,0.5], 7, [3,1,2], ['q'], ['" + std::string(300, 'n') +
-               "',0,1,0]]; OPTIMIZER_TOOL_FUNCTION='p*p+q';");
+    pre_script("OPTIMIZER_TOOL_VARIABLES=[['p',-1,1,0.5], 7, [3,1,2], ['q'], ['r',1], ['s',0,'1'], ['t',0,1], ['" +
+               std::string(300, 'n') + "',0,1,0]]; OPTIMIZER_TOOL_FUNCTION='p*p+q';");
     const std::vector<std::string> got = names();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], "p");
-    EXPECT_EQ(got[1], "q");
+    EXPECT_EQ(got[1], "t");
     EXPECT_EQ(got[2], std::string(CH_OPT_NAMEMAX, 'n')); // cut to 100
-    // The two rows that are not a name and numbers are reported and skipped.
+    // The rows that are not a name and two numbers are reported and skipped.
     int skipped = 0;
     for (const Report &r : reports())
         if (r.text.find("skipped") != std::string::npos) skipped++;
-    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(skipped, 5);
     char *objective = nullptr;
     NqGetAttrs(widget("Objective fx"), NqGSA_String, &objective, NqTAG_END);
     ASSERT_NE(objective, nullptr);
@@ -164,7 +164,7 @@ TEST_F(MoviraOptimizer, AddedVariablesGoAtTheHeadAndLongNamesAreCut)
 {
     NqSendMsgA(tool, ChOPTM_ADDVAR, NULL);
     EXPECT_EQ(names(), (std::vector<std::string>{"x1"}));
-    pre_script("OPTIMIZER_TOOL_VARIABLES=[['u'],['v'],['w']];");
+    pre_script("OPTIMIZER_TOOL_VARIABLES=[['u',0,1],['v',0,1],['w',0,1]];");
     NqSendMsgA(tool, ChOPTM_ADDVAR, NULL);
     EXPECT_EQ(names(), (std::vector<std::string>{"x4", "u", "v", "w"}));
     // An edited name of 300 characters is cut to 100.
