@@ -17,10 +17,37 @@ namespace {
 // ---- the tool base and the construction tool ----
 
 struct ToolBaseData {
-    NqOBJ *layer; // the primitive layer the tool was shown for
+    NqKEPTHOLD layer; // the primitive layer the tool was shown for
 };
 
 NqCLASSREG toolbase_reg, constool_reg;
+
+// The layer rows hold their layer (NqHoldKeep): a deleted layer reads as NULL, never dangles.
+template <class Data, NqKEPTHOLD Data::*FIELD>
+int held_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqOBJ **)v = (NqOBJ *)NqHoldLive(&(((Data *)NqCL_IADDR(cl, obj))->*FIELD));
+    return 1;
+}
+template <class Data, NqKEPTHOLD Data::*FIELD>
+int held_set(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    NqHoldKeep(&(((Data *)NqCL_IADDR(cl, obj))->*FIELD), *(NqOBJ **)v);
+    return 1;
+}
+template <class Data, NqKEPTHOLD Data::*FIELD>
+NqAttr held_row(const char *name, NqINT tag)
+{
+    return NqAccess(name, tag, NqTID_OBJECT, held_get<Data, FIELD>, held_set<Data, FIELD>);
+}
+// A copy's hold of its own (the record's bytes were copied).
+void hold_again(NqKEPTHOLD *copy)
+{
+    void *o = copy->obj;
+    copy->obj = NULL;
+    NqHoldKeep(copy, o);
+}
+NqOBJ *live(NqKEPTHOLD *h) { return (NqOBJ *)NqHoldLive(h); }
 
 int tool_class_get(NqCLASS *, NqOBJ *obj, void *v)
 {
@@ -35,7 +62,7 @@ int no_controls_get(NqCLASS *, NqOBJ *, void *v)
 }
 
 const NqTAGNAME toolbase_attrs[] = {
-    NqField("Layer", NqTBA_Layer, NqTID_OBJECT, NqIN(ToolBaseData, layer)).hidden(),
+    held_row<ToolBaseData, &ToolBaseData::layer>("Layer", NqTBA_Layer).hidden(),
     NqAccess("ToolClass", NqTBA_ToolClass, NqTID_INTEGER, tool_class_get, NULL).hidden(),
     NqAccess("Controls", NqTBA_Controls, NqTID_OBJECT, no_controls_get, NULL).hidden(),
     NqTAGNAME{},
@@ -47,6 +74,18 @@ void *toolbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
         NqClassRegFree(&toolbase_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if ((NqOBJ *)cl != obj) {
+        ToolBaseData *d = (ToolBaseData *)NqCL_IADDR(cl, obj);
+        if (method == NqRM_DELETE) {
+            NqHoldDrop(&d->layer);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+        if (method == NqRM_COPY) {
+            NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &toolbase_class);
+            if (c) hold_again(&((ToolBaseData *)NqCL_IADDR(cl, c))->layer);
+            return c;
+        }
     }
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &toolbase_class, &answer)) return answer;
@@ -77,7 +116,7 @@ void *constool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 struct GadgetData {
     NqINT toolclass;
-    NqOBJ *layer;
+    NqKEPTHOLD layer;
     NqOBJ *tool; // owned
 };
 
@@ -86,7 +125,7 @@ std::vector<NqCLID> shown_tools; // the classes the gadget class shows, in order
 
 const NqTAGNAME gadget_attrs[] = {
     NqField("ToolClass", NqCTGA_ToolClass, NqTID_INTEGER, NqIN(GadgetData, toolclass)).hidden(),
-    NqField("Layer", NqCTGA_Layer, NqTID_OBJECT, NqIN(GadgetData, layer)).hidden(),
+    held_row<GadgetData, &GadgetData::layer>("Layer", NqCTGA_Layer).hidden(),
     NqField("Tool", NqCTGA_Tool, NqTID_OBJECT, NqIN(GadgetData, tool)).readonly().hidden(),
     NqTAGNAME{},
 };
@@ -97,7 +136,7 @@ void make_tool(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
 {
     GadgetData *d = (GadgetData *)NqCL_IADDR(cl, obj);
     if (why != NqACH_CREATE || d->tool || !d->toolclass || !NqClassFind((NqCLID)d->toolclass)) return;
-    NqOBJ *tool = (NqOBJ *)NqObjectCreate((NqCLID)d->toolclass, NqTBA_Layer, d->layer, NqTAG_END);
+    NqOBJ *tool = (NqOBJ *)NqObjectCreate((NqCLID)d->toolclass, NqTBA_Layer, live(&d->layer), NqTAG_END);
     if (!tool) return;
     if (NqSendMsg(tool, NqTBM_CONTROLS, NqTBA_ParentWindow, obj, NqTAG_END)) d->tool = tool;
 }
@@ -118,10 +157,11 @@ void *apply(GadgetData *d)
 {
     if (!d->tool) return NqIntToWord(0);
     NqHeld held(d->tool);
-    NqOBJ *list = NULL;
-    if (d->layer) NqGetAttrs(d->layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqOBJ *list = NULL, *layer = live(&d->layer);
+    NqHeld held_layer(layer);
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!NqSendMsgA3(d->tool, NqTBM_CHECKSELECTION, NULL, NULL, list)) return NqIntToWord(0);
-    return NqSendMsg(d->tool, NqTBM_APPLY, NqTBA_Layer, d->layer, NqTAG_END);
+    return NqSendMsg(d->tool, NqTBM_APPLY, NqTBA_Layer, layer, NqTAG_END);
 }
 
 void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -142,6 +182,7 @@ void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_DELETE:
         if (d->tool) NqObjectDelete(d->tool);
         d->tool = NULL;
+        NqHoldDrop(&d->layer);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_COPY: return NULL; // a gadget shows its own tool
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -151,14 +192,14 @@ void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 // ---- the tools window ----
 
 struct WindowData {
-    NqOBJ *layer;
+    NqKEPTHOLD layer;
 };
 
 NqCLASSREG window_reg;
 std::vector<NqCLID> gadget_classes; // in order
 
 const NqTAGNAME window_attrs[] = {
-    NqField("Layer", NqTWA_Layer, NqTID_OBJECT, NqIN(WindowData, layer)).hidden(),
+    held_row<WindowData, &WindowData::layer>("Layer", NqTWA_Layer).hidden(),
     NqTAGNAME{},
 };
 
@@ -167,7 +208,7 @@ const NqTAGNAME window_attrs[] = {
 void make_gadgets(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
 {
     if (why != NqACH_CREATE) return;
-    NqOBJ *layer = ((WindowData *)NqCL_IADDR(cl, obj))->layer;
+    NqOBJ *layer = live(&((WindowData *)NqCL_IADDR(cl, obj))->layer);
     for (NqCLID g : gadget_classes) {
         if (!NqClassFind(g)) continue;
         if (!NqClassIdIsOfKind(g, NqCLID_CONSTOOLGADGET)) {
@@ -198,6 +239,12 @@ void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqClassRegFree(&window_reg);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
+    }
+    if (method == NqRM_DELETE && (NqOBJ *)cl != obj) NqHoldDrop(&((WindowData *)NqCL_IADDR(cl, obj))->layer);
+    if (method == NqRM_COPY && (NqOBJ *)cl != obj) {
+        NqOBJ *c = (NqOBJ *)NqAttrCopy(cl, obj, p1, p2, p3, &window_class);
+        if (c) hold_again(&((WindowData *)NqCL_IADDR(cl, c))->layer);
+        return c;
     }
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &window_class, &answer)) return answer;

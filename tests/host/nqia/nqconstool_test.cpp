@@ -162,4 +162,33 @@ TEST_F(ConsToolTest, TheToolsWindowHoldsAGadgetPerTool)
     NqObjectDelete(w);
 }
 
+// The layer rows of the tool, the gadget and the window follow their layer's deletion: they
+// read NULL afterwards and an Apply applies to no layer, instead of to freed memory.
+TEST_F(ConsToolTest, ADeletedLayerReadsAsNone)
+{
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CONSTOOLGADGET, NqCTGA_ToolClass, NqIntToWord((NqINT)CLID_TESTCONS),
+                                       NqCTGA_Layer, other, NqTAG_END);
+    NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTIONTOOL, NqTBA_Layer, other, NqTAG_END);
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_TOOLSWINDOW, NqTWA_Layer, other, NqTAG_END);
+    ASSERT_TRUE(g && t && w);
+    NqObjectDelete(other);
+    NqOBJ *layer = g;
+    NqGetAttrs(g, NqCTGA_Layer, &layer, NqTAG_END);
+    EXPECT_EQ(layer, nullptr);
+    layer = t;
+    NqGetAttrs(t, NqTBA_Layer, &layer, NqTAG_END);
+    EXPECT_EQ(layer, nullptr);
+    layer = w;
+    NqGetAttrs(w, NqTWA_Layer, &layer, NqTAG_END);
+    EXPECT_EQ(layer, nullptr);
+    calls().clear();
+    EXPECT_EQ(NqSendMsgA(g, NqCTGM_APPLY, NULL), NqIntToWord(1));
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[0].p3, nullptr) << "no select list";
+    EXPECT_EQ(calls()[1].layer, nullptr);
+    for (NqOBJ *o : {g, t, w}) NqObjectDelete(o);
+}
+
 } // namespace
