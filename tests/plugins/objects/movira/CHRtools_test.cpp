@@ -231,17 +231,23 @@ TEST_F(MoviraTools, ThePushButtonsActAtOnce)
     ASSERT_NE(controls, nullptr);
     NqMacroRecorderClear(macros);
     const int before = NqObjectLayerCount(prims);
+    NqINT steps = 0, after = 0;
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
     release(controls);
     ASSERT_EQ(NqObjectLayerCount(prims), before + 1);
     EXPECT_TRUE(NqObjectIsOfKind(NqObjectLayerGet(prims, before), ChCLID_CONTROLS));
     EXPECT_EQ(NqMacroRecorderCount(macros), 0);
     EXPECT_EQ(NqHostLayerInteractor(layer), nullptr);
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+    EXPECT_EQ(after, steps + 1) << "one undo step";
+    EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(NqObjectLayerCount(prims), before) << "undone";
     NqObjectDelete(controls);
 
     NqOBJ *loose = tool(2239, nullptr);
     ASSERT_NE(loose, nullptr);
     release(loose);
-    EXPECT_EQ(NqObjectLayerCount(prims), before + 1) << "no layer: nothing";
+    EXPECT_EQ(NqObjectLayerCount(prims), before) << "no layer: nothing";
     NqObjectDelete(loose);
 
     // A lock left open: the assembly closes it.
@@ -259,15 +265,19 @@ TEST_F(MoviraTools, ThePushButtonsActAtOnce)
     NqOBJ *assembly = tool(2267, nullptr);
     ASSERT_NE(assembly, nullptr);
     NqMacroRecorderClear(macros);
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
     release(assembly);
     NqGetAttrs(link, ChLINKA_RelPos, rel, NqTAG_END);
     for (double r : rel) EXPECT_NEAR(r, 0, 1e-6) << "the lock closed";
     EXPECT_EQ(NqMacroRecorderCount(macros), 0);
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &after, NqTAG_END);
+    EXPECT_EQ(after, steps + 1) << "the bodies moved in one undo step";
     NqObjectDelete(assembly);
 }
 
-// nqhost with the build's plug-ins lists the tool classes that it has the interactors of; the
-// two push buttons always.
+// nqhost with the build's plug-ins lists a tool class exactly when it lists the tool's
+// interactor (the interactors are registered by the entry before the tools); the two push
+// buttons always.
 TEST(MoviraToolsInNqhost, TheHostListsTheToolClasses)
 {
     char dir[] = "/tmp/nqtoolsXXXXXX";
@@ -278,9 +288,10 @@ TEST(MoviraToolsInNqhost, TheHostListsTheToolClasses)
     EXPECT_NE(listed.find("2239\tControls\tmovira\n"), std::string::npos);
     EXPECT_NE(listed.find("2267\tAssembly\tmovira\n"), std::string::npos);
     for (const Expected &t : kTools) {
-        if (t.interactor && listed.find("\n" + std::to_string(t.interactor) + "\t") != std::string::npos) {
-            EXPECT_NE(listed.find(std::to_string(t.tool) + "\t" + t.name + "\tmovira\n"), std::string::npos) << t.name;
-        }
+        if (!t.interactor) continue;
+        const bool interactor = listed.find("\n" + std::to_string(t.interactor) + "\t") != std::string::npos;
+        const bool tool = listed.find(std::to_string(t.tool) + "\t" + t.name + "\tmovira\n") != std::string::npos;
+        EXPECT_EQ(tool, interactor) << t.name;
     }
     std::string cleanup = "rm -rf " + nqtest::shell_quoted(dir);
     EXPECT_EQ(system(cleanup.c_str()), 0);
