@@ -21,6 +21,7 @@
 #include "nqia/nqtool.h"
 #include "nqia/nqiarect.h"
 #include "nqia/nqialsp.h"
+#include "nqia/nqconstool.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
@@ -78,6 +79,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterRectangleToolClass,              // 192 on 187
         NqRegisterIaLightPointClass,               // 303 on 124
         NqRegisterIaPointLightGadgetClass,         // 1378 on 1342
+        NqRegisterConstructionToolGadgetClass,     // 336, 335 on 336, and with windows 338 and 219
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

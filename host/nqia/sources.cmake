@@ -32,4 +32,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiatransform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqialsp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqialspgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqconstool.cpp
 )

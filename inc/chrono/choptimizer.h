@@ -5,11 +5,36 @@
 // random generator they draw from is the library's own, seeded with CHsetRandomSeed.
 #pragma once
 
+#include <stddef.h>
+
+#include <vector>
+
 namespace chrono {
 
 // Seeds the library's random generator; ChRandom answers a number in [0, 1) from it.
 void CHsetRandomSeed(long seed);
 double ChRandom();
+
+// One variable of an optimisation: its name (for the caller that binds it to something, such
+// as a script variable; at most NAME_MAX characters, cut), its bounds and its value (the start
+// point, and the best found after a run).
+class CHoptVar {
+  public:
+    static constexpr int NAME_MAX = 100;
+    CHoptVar() = default;
+    void SetVarName(const char *name);
+    const char *GetVarName() const { return varname; }
+    void SetLimInf(double v) { lim_inf = v; }
+    void SetLimSup(double v) { lim_sup = v; }
+    double GetLimInf() const { return lim_inf; }
+    double GetLimSup() const { return lim_sup; }
+    void SetValue(double v) { value = v; }
+    double GetValue() const { return value; }
+
+  private:
+    char varname[NAME_MAX + 1] = "";
+    double lim_inf = -10, lim_sup = 10, value = 0;
+};
 
 class ChOptimizer {
   public:
@@ -29,6 +54,19 @@ class ChOptimizer {
     bool minimize = true;
     // Runs the search; false when there is no objective or no variable (the variables stay).
     virtual bool Optimize() = 0;
+    // Variables kept by the optimiser, used when no array was given (SetVariables): each starts
+    // at its value kept within its bounds and takes the best found. False beyond MAX_VARIABLES.
+    bool AddOptVar(const CHoptVar &v);
+    int GetNumOfVars() const { return (int)optvars.size(); }
+    CHoptVar *GetVar(int i) { return i >= 0 && i < GetNumOfVars() ? &optvars[(size_t)i] : nullptr; }
+    // Called every break_cycle calls of the objective (at least 1) with break_data; a nonzero
+    // answer ends the run early (user_break then holds 1): the objective is not called again.
+    int (*break_funct)(void *data) = nullptr;
+    void *break_data = nullptr;
+    int break_cycle = 1;
+    bool user_break = false;
+    // The best objective value found so far in the current run (as the objective gives it).
+    double best_fx = 0;
     double opt_fx = 0;      // the best objective value found
     int fx_evaluations = 0; // the objective's calls of the last run
     const char *err_message = "";
@@ -44,6 +82,14 @@ class ChOptimizer {
     void *fx_data = nullptr;
     int nv = 0;
     double *xv = nullptr, *xv_inf = nullptr, *xv_sup = nullptr;
+    // The kept variables as arrays while a run uses them.
+    std::vector<CHoptVar> optvars;
+    std::vector<double> own_x, own_inf, own_sup;
+    bool own_arrays = false;
+    // Before and after a run that uses the kept variables.
+    void take_optvars();
+    void give_optvars();
+    bool seen_best = false;
 };
 
 // A downhill simplex from the variables' start point.
@@ -80,6 +126,17 @@ class ChOptimizerHybrid : public ChOptimizer {
     bool Optimize() override;
     // Calls of the objective by the genetic stage in the last run (0 when it did not run).
     int genetic_evaluations = 0;
+    // The stages to run (both by default); with neither the run evaluates nothing.
+    bool C_genetic = true, C_local = true;
+    // The stage running (PHASE_NONE outside a run) and the genetic generation reached.
+    enum { PHASE_NONE = 0, PHASE_GENETIC = 1, PHASE_LOCAL = 2 };
+    int phase = PHASE_NONE;
+    int generation = 0;
+
+  private:
+    // The genetic stage: the last generation's fitness and its best individual, copied to the
+    // variables.
+    void genetic(std::vector<double> &fit, size_t &best);
 };
 
 } // namespace chrono

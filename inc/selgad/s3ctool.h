@@ -236,6 +236,13 @@ struct Tool {
     // type and records the type's NqRM_SET on "NqCurrentInteractor" after the start, once per
     // name; the start gives the interactor started NqIAA_Identifier 0 through the recorder.
     NqINT type_tag = 0;
+
+    // ---- a push button that acts at once ----
+    // The release runs `act_now` (answering the tool) whether or not the tool has a layer, in
+    // place of the interactor's start.
+    void *(*act_now)(Tool *tool, NqOBJ *obj) = nullptr;
+    // NqRM_UPDATE answers the tool itself and reaches no base.
+    bool update_answers_tool = false;
 };
 
 // The row of a creation tool: on `base` (registered by `register_base`), texts 0 to 3 with text

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdio.h>
 #include <vector>
 
 namespace chrono {
@@ -25,6 +26,36 @@ void CHsetRandomSeed(long seed) { generator().seed((std::mt19937::result_type)se
 
 double ChRandom() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator()); }
 
+void CHoptVar::SetVarName(const char *name) { snprintf(varname, sizeof varname, "%s", name ? name : ""); }
+
+bool ChOptimizer::AddOptVar(const CHoptVar &v)
+{
+    if ((int)optvars.size() >= MAX_VARIABLES) return false;
+    optvars.push_back(v);
+    return true;
+}
+
+void ChOptimizer::take_optvars()
+{
+    const size_t n = optvars.size();
+    own_x.resize(n), own_inf.resize(n), own_sup.resize(n);
+    for (size_t i = 0; i < n; i++) {
+        own_inf[i] = std::min(optvars[i].GetLimInf(), optvars[i].GetLimSup());
+        own_sup[i] = std::max(optvars[i].GetLimInf(), optvars[i].GetLimSup());
+        own_x[i] = std::min(std::max(optvars[i].GetValue(), own_inf[i]), own_sup[i]);
+    }
+    nv = (int)n, xv = own_x.data(), xv_inf = own_inf.data(), xv_sup = own_sup.data();
+    own_arrays = true;
+}
+
+void ChOptimizer::give_optvars()
+{
+    if (!own_arrays) return;
+    for (size_t i = 0; i < optvars.size() && i < own_x.size(); i++) optvars[i].SetValue(own_x[i]);
+    nv = 0, xv = xv_inf = xv_sup = nullptr;
+    own_arrays = false;
+}
+
 bool ChOptimizer::SetVariables(int n, double *x)
 {
     if (n < 0 || n > MAX_VARIABLES || (n > 0 && !x)) return false;
@@ -34,8 +65,11 @@ bool ChOptimizer::SetVariables(int n, double *x)
 
 double ChOptimizer::eval(double *x)
 {
+    if (user_break) return WORST;
     fx_evaluations++;
     const double v = fx(x, fx_data);
+    if (!std::isnan(v) && (!seen_best || (minimize ? v < best_fx : v > best_fx))) best_fx = v, seen_best = true;
+    if (break_funct && fx_evaluations % std::max(1, break_cycle) == 0 && break_funct(break_data)) user_break = true;
     if (std::isnan(v)) return WORST;
     return minimize ? v : -v;
 }
@@ -51,6 +85,9 @@ void ChOptimizer::clamp(double *x) const
 bool ChOptimizer::ready()
 {
     fx_evaluations = 0;
+    user_break = seen_best = false;
+    best_fx = 0;
+    if (!xv && !optvars.empty()) take_optvars();
     if (!fx)
         err_message = "No objective function";
     else if (nv <= 0 || !xv)
@@ -82,7 +119,7 @@ bool ChOptimizerLocal::Optimize()
         for (int j = 0; j < n; j++) out[(size_t)j] = centre[(size_t)j] + t * (worst[(size_t)j] - centre[(size_t)j]);
         clamp(out.data());
     };
-    for (int iter = 0; iter < maxiters && budget(); iter++) {
+    for (int iter = 0; iter < maxiters && budget() && !user_break; iter++) {
         for (size_t i = 0; i < order.size(); i++) order[i] = i;
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return val[a] < val[b]; });
         double width = 0;
@@ -123,6 +160,7 @@ bool ChOptimizerLocal::Optimize()
     const size_t best = (size_t)(std::min_element(val.begin(), val.end()) - val.begin());
     std::copy(pts[best].begin(), pts[best].end(), xv);
     opt_fx = minimize ? val[best] : -val[best];
+    give_optvars();
     return true;
 }
 
@@ -130,6 +168,44 @@ bool ChOptimizerHybrid::Optimize()
 {
     if (!ready()) return false;
     genetic_evaluations = 0;
+    generation = 0;
+    phase = PHASE_NONE;
+    if (!C_genetic && !C_local) {
+        err_message = "No stage of the optimization is enabled: nothing was evaluated";
+        give_optvars();
+        return true;
+    }
+    const int n = nv;
+    std::vector<double> fit;
+    size_t best = 0;
+    if (C_genetic) {
+        phase = PHASE_GENETIC;
+        genetic(fit, best);
+    }
+    if (C_local && !user_break) {
+        // The local stage from the best individual (or the start point), within the same bounds.
+        phase = PHASE_LOCAL;
+        ChOptimizerLocal &l = local;
+        l.SetObjective(fx, fx_data);
+        l.SetVariables(n, xv);
+        l.SetBounds(xv_inf, xv_sup);
+        l.minimize = minimize;
+        l.break_funct = break_funct, l.break_data = break_data, l.break_cycle = break_cycle;
+        l.Optimize();
+        user_break = l.user_break;
+        fx_evaluations = genetic_evaluations + l.fx_evaluations;
+        opt_fx = l.fx_evaluations ? l.opt_fx : (C_genetic ? (minimize ? fit[best] : -fit[best]) : 0.0);
+    } else if (C_genetic) {
+        opt_fx = minimize ? fit[best] : -fit[best];
+    }
+    phase = PHASE_NONE;
+    err_message = user_break ? "Optimization stopped by the user" : "Optimization done";
+    give_optvars();
+    return true;
+}
+
+void ChOptimizerHybrid::genetic(std::vector<double> &fit, size_t &best_index)
+{
     const int n = nv;
     const int pop = std::min(std::max(popsize, 2), MAX_POPULATION);
     const int gens = std::min(std::max(max_generations, 0), MAX_GENERATIONS);
@@ -141,13 +217,14 @@ bool ChOptimizerHybrid::Optimize()
     }
     auto random_in = [&](int j) { return lo[(size_t)j] + ChRandom() * (hi[(size_t)j] - lo[(size_t)j]); };
     std::vector<std::vector<double>> people((size_t)pop, std::vector<double>((size_t)n));
-    std::vector<double> fit((size_t)pop);
+    fit.assign((size_t)pop, 0.0);
     people[0].assign(xv, xv + n);
     clamp(people[0].data());
     for (size_t i = 1; i < (size_t)pop; i++)
         for (int j = 0; j < n; j++) people[i][(size_t)j] = random_in(j);
     for (size_t i = 0; i < (size_t)pop; i++) fit[i] = eval(people[i].data());
-    for (int g = 0; g < gens; g++) {
+    for (int g = 0; g < gens && !user_break; g++) {
+        generation = g + 1;
         const size_t best = (size_t)(std::min_element(fit.begin(), fit.end()) - fit.begin());
         // Roulette over rank weights, which works whatever the sign of the objective.
         std::vector<size_t> rank((size_t)pop);
@@ -195,17 +272,7 @@ bool ChOptimizerHybrid::Optimize()
     const size_t best = (size_t)(std::min_element(fit.begin(), fit.end()) - fit.begin());
     std::copy(people[best].begin(), people[best].end(), xv);
     genetic_evaluations = fx_evaluations;
-    // The local stage from the best individual, within the same bounds.
-    ChOptimizerLocal &l = local;
-    l.SetObjective(fx, fx_data);
-    l.SetVariables(n, xv);
-    l.SetBounds(xv_inf, xv_sup);
-    l.minimize = minimize;
-    l.Optimize();
-    fx_evaluations = genetic_evaluations + l.fx_evaluations;
-    const double genetic_best = minimize ? fit[best] : -fit[best];
-    opt_fx = l.fx_evaluations ? l.opt_fx : genetic_best;
-    return true;
+    best_index = best;
 }
 
 } // namespace chrono

@@ -508,6 +508,7 @@ int creation_message(Tool *tool, NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
 void *action(Tool *tool, NqOBJ *obj, NqINT event)
 {
     if (event != NqOGM_GADGETUP) return obj;
+    if (tool->act_now) return tool->act_now(tool, obj);
     NqOBJ *layer = layer_of(obj);
     if (!layer || (tool->may_start && !tool->may_start(tool, obj, layer))) return obj;
     if (tool->on_prims) {
@@ -762,6 +763,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     const bool itself = (NqOBJ *)cl == obj;
     if (itself && method != NqRCM_ATTRCLASS) return class_message(tool, cl, method, p1, p2, p3);
     if (method == NqRM_COPY && tool->follow) return follow_copy(tool, cl, obj, p1, p2, p3);
+    if (method == NqRM_UPDATE && tool->update_answers_tool) return obj;
     void *answer;
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &table_of(tool), &answer)) return answer;
     if (tool->creation && creation_message(tool, cl, obj, method, p1, p3, &answer)) return answer;

@@ -74,6 +74,8 @@
 #include "plugins/objects/movira/CHRmlinkInt.h"
 #include "plugins/objects/movira/CHRmlinkToolGad.h"
 #include "plugins/objects/movira/CHRmlinkTools.h"
+#include "plugins/objects/movira/CHRtools.h"
+#include "plugins/objects/movira/CHRwoptimizerTool.h"
 
 namespace {
 
@@ -243,6 +245,17 @@ bool register_interactors(NqAPP *app)
     return true;
 }
 
+// The tools, in the group's order: each one whose interactor the host has (the interactors
+// are registered before); one that fails fails the load.
+bool register_tools(NqAPP *app)
+{
+    if (!has_all({NqCLID_TOOL, NqCLID_ICON})) return true;
+    const ChToolRow *rows = ChToolRows();
+    for (int i = 0; i < CH_TOOL_COUNT; i++)
+        if ((!rows[i].interactor || has(rows[i].interactor)) && !ChRegisterTool(app, rows[i].tool)) return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -256,7 +269,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app) || !register_interactors(app))
+        !register_bars(app) || !register_interactors(app) || !register_tools(app) ||
+        !ChrRegisterWoptimizerToolClass(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

@@ -24,10 +24,14 @@
 #include "oops/nqapp.h"
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
+#include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "nqmovirasymbols.h"
 #include "plugins/objects/movira/CHRmlinkInt.h"
+#include "plugins/objects/movira/CHRselvakTool.h"
+#include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHglobalNqD.h"
 
 namespace {
 
@@ -80,6 +84,29 @@ bool write_panel(const std::string &path)
 
 bool write_arrow(const std::string &path) { return write_scene(arrow(), path); }
 
+// The man model's template: a level "man" of a Body per segment, named as the segment, at the
+// segment's middle for a man of 1.71 (the man model tool sets the masses and inertias).
+NqOBJ *man()
+{
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "man", NqTAG_END);
+    if (!level) return nullptr;
+    for (int i = 0; i < CH_MAN_SEGMENTS; i++) {
+        const ChManSegment &s = ChManSegments()[i];
+        const chrono::ChVector<double> middle = (ChManPointAt(s.from, 1.71) + ChManPointAt(s.to, 1.71)) * 0.5;
+        const double at[3] = {middle.x, middle.y, middle.z};
+        NqOBJ *body = (NqOBJ *)NqObjectCreate(ChCLID_BODY, NqRA_Name, s.name, NqTAG_END);
+        if (!body) {
+            NqObjectDelete(level);
+            return nullptr;
+        }
+        NqSetAttrs(body, ChBODYA_Position, at, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, body);
+    }
+    return level;
+}
+
+bool write_man(const std::string &path) { return write_scene(man(), path); }
+
 // Each data file: its folder under the home, its name, and what writes it.
 const struct DataFile {
     const char *dir, *name;
@@ -110,6 +137,7 @@ const struct DataFile {
     {"movira/symbols", "link_spring.nqd", write_link_symbol},
     {"movira/symbols", "link_linactuator.nqd", write_link_symbol},
     {CH_SYMBOL_DIR, CH_SYMBOL_BODIES, write_link_bodies},
+    {CH_MAN_DIR, CH_MAN_FILE, write_man},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)
@@ -136,6 +164,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "nqmoviradata: the host's classes could not be registered\n");
         return 1;
     }
+    // The physics plug-in's Body, for the man model.
+    if (!chrono::plugin_CreateGlobals(app) || !ChrRegisterSystemClass(app) || !ChrRegisterBodyClass(app)) {
+        fprintf(stderr, "nqmoviradata: the physics plug-in's classes could not be registered\n");
+        return 1;
+    }
     NqAppSetHome(app, argv[1], NULL);
     int status = 0;
     for (const DataFile &f : data_files) {
@@ -147,5 +180,6 @@ int main(int argc, char **argv)
             status = 1;
         }
     }
+    chrono::plugin_DeleteGlobals();
     return status;
 }

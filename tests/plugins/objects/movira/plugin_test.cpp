@@ -62,7 +62,7 @@ class MoviraEntry : public MoviraTest {
 TEST_F(MoviraEntry, TheLoadedPlugInRegistersItsMenuEntriesAndToolGroup)
 {
     ASSERT_NE(NqClassFind(ChCLID_SYSTEM), nullptr);
-    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u})
+    for (NqCLID clid : {2003u, 2008u, 2012u, 2014u, 2021u, 2051u, 2235u, 2268u, 2263u, 2223u, 335u, 338u})
         EXPECT_NE(NqClassFind(clid), nullptr) << clid;
     std::string system_entry, placer_entry, readme_entry;
     for (int i = 0; i < NqSelectObjTypeCount(); i++) {
@@ -95,8 +95,22 @@ TEST_F(MoviraEntry, TheStartUpHookAddsTheTabOnceWithItsToolBar)
     NqOBJ *packer = nullptr;
     NqGetAttrs(tab, NqWA_Gmanager, &packer, NqTAG_END);
     EXPECT_NE(packer, nullptr);
-    // The tools come with the physics tools: until then the bar holds the three separators.
+    // The bar holds the three separators and a button for each tool of the list the host has
+    // (each tool is there with its interactor), in the list's order.
     EXPECT_EQ(children_of(toolbar, NqCLID_SEPARATORGADGET), 3);
+    std::vector<NqCLID> expected, shown;
+    for (const NqCLID *id = ch_tool_buttons; *id; id++)
+        if (*id != NqCLID_SEPARATORGADGET && NqClassFind(*id)) expected.push_back(*id);
+    EXPECT_GE(expected.size(), 2u) << "Controls and Assembly need no interactor";
+    NqOBJ *buttons = nullptr;
+    NqGetAttrs(toolbar, NqTBA_ButtonParent, &buttons, NqTAG_END);
+    ASSERT_NE(buttons, nullptr);
+    NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), buttons);
+    for (NqNODE *c = rec->children.head; c && c->next; c = c->next)
+        if (NqObjectIsOfKind((NqOBJ *)c, NqCLID_TOOL)) shown.push_back(((NqOBJECT *)c)->clid);
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(find_button(toolbar, "Controls"), nullptr);
+    EXPECT_NE(find_button(toolbar, "Assembly"), nullptr);
     // A second start adds nothing (other plug-ins loaded may have added tabs of their own).
     const int tabs = children_of(bar, NqCLID_WINDOW);
     EXPECT_GE(tabs, 1);
