@@ -415,11 +415,6 @@ Field count(int text, int tip, NqINT attribute)
 {
     return tipped(p3page::int_field(text, B_ITEMS, B_ITEMS, attribute, 0), tip);
 }
-Field button(int text, int tip, int parent, int container, int method)
-{
-    Field f = p3page::field(fieldref::Kind::BUTTON, text, parent, container, 0, 0, 0, method, Route::HANDLER);
-    return tip >= 0 ? tipped(f, tip) : f;
-}
 Field script(int text, int tip, NqINT attribute, int method)
 {
     Field f = p3page::field(fieldref::Kind::BROWSE, text, B_JS, B_JS, p3page::FILLX, 0, attribute, method, Route::TEXT);
@@ -461,15 +456,11 @@ const Field fields[F_COUNT] = {
     p3page::gated_by(number(E_PTOL, E_PTOL_TIP, B_STEP, ChSYSA_PredictTolFactor, 2004025, decimals4), F_STIFF),
     number(E_INTERR, E_INTERR_TIP, B_COMMON, ChSYSA_IntegError, 0, shown4),
     number(E_VIOL, E_VIOL_TIP, B_COMMON, ChSYSA_Violation, 0, shown4),
-    tipped(p3page::shown_by_hook(
-               p3page::as_widget(p3page::field(fieldref::Kind::VECTOR, E_GRAV, B_COMMON, B_COMMON, p3page::FILLX, -1,
-                                               ChSYSA_Gravity, 2004014, Route::HANDLER),
-                                 ChCLID_CHGVECT, CHGVECTA_Vector)),
-           E_GRAV_TIP),
-    button(E_ASSEMBLY, E_ASSEMBLY_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_ASSEMBLY),
-    button(E_STATICS, E_STATICS_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_STATICS),
-    button(E_DELKEYS, E_DELKEYS_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_DELKEYS),
-    button(E_RESETPROBES, E_RESETPROBES_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_RESETPROBES),
+    chpage::ch_vector(E_GRAV, E_GRAV_TIP, B_COMMON, B_COMMON, ChSYSA_Gravity, 2004014),
+    chpage::button(E_ASSEMBLY, E_ASSEMBLY_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_ASSEMBLY),
+    chpage::button(E_STATICS, E_STATICS_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_STATICS),
+    chpage::button(E_DELKEYS, E_DELKEYS_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_DELKEYS),
+    chpage::button(E_RESETPROBES, E_RESETPROBES_TIP, B_TOOLS, B_TOOLROW, CHRSYSGADM_RESETPROBES),
     count(E_BODIES, E_BODIES_TIP, ChSYSA_Bodies),
     count(E_LINKS, E_LINKS_TIP, ChSYSA_Links),
     count(E_COORDS, E_COORDS_TIP, ChSYSA_Coords),
@@ -482,7 +473,7 @@ const Field fields[F_COUNT] = {
     number(E_COLLTIME, E_COLLTIME_TIP, B_ITEMS, ChSYSA_TimerCollision, 0, no_slider),
     number(E_SOLVTIME, E_SOLVTIME_TIP, B_ITEMS, ChSYSA_TimerLcp, 0, no_slider),
     number(E_UPDTIME, E_UPDTIME_TIP, B_ITEMS, ChSYSA_TimerUpdate, 0, no_slider),
-    button(E_RESETTIMERS, E_RESETTIMERS_TIP, B_ITEMS, B_ITEMS, CHRSYSGADM_RESETTIMERS),
+    chpage::button(E_RESETTIMERS, E_RESETTIMERS_TIP, B_ITEMS, B_ITEMS, CHRSYSGADM_RESETTIMERS),
     check(E_KEEP, E_KEEP_TIP, B_ITEMS, ChSYSA_KeepAssembled, 2004041),
     script(E_JSSTART, E_JSSTART_TIP, ChSYSA_JsStart, 2004042),
     script(E_JSUPDATE, E_JSUPDATE_TIP, ChSYSA_JsUpdate, 2004043),
@@ -713,7 +704,7 @@ NqINT widget_int(NqOBJ *w, NqINT tag)
 void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 {
     p3page::refresh_page(p, d, list);
-    if (d->widgets[F_GRAV]) NqOWuSetCHVectorGad(list, d->widgets[F_GRAV], ChSYSA_Gravity);
+    chpage::refresh_ch(p, d, list);
     // The solver's sliders are unused for a solver the cycle has no entry for.
     const NqINT unknown_solver = widget_int(d->widgets[F_LCP], NqMXGA_Active) == 2;
     for (int f : {F_ITER, F_STAB})
@@ -789,13 +780,10 @@ void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, cons
         if (event == NqOGM_GADGETUP) run_command(*c, model, p3);
         return obj;
     }
+    if (chpage::write_ch(f, model, p1, p3)) return obj;
     switch (f.method) {
     case CHRSYSGADM_INTEGRATION:
         p3page::chosen_write(model, p1, [&] { NqOWuSetInt(model, ChSYSA_Integration, NqWordToInt(p3) == 1 ? 6 : 0); });
-        break;
-    case 2004014:
-        if (model && event == CHGVECTM_CHANGED && p3)
-            NqOWuSetCHVector(model, ChSYSA_Gravity, (chrono::ChVector<double> *)p3);
         break;
     case CHRSYSGADM_SAVECHR:
         if (NqWriteGuardCarriesChange(NqWGK_CHOICE, event, p3)) {
@@ -812,40 +800,27 @@ void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, cons
 
 bool class_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
 {
-    if (method != CHRSYSGADM_WIRE) return false;
-    *result = p3 && NqClassFind(ChCLID_SYSTEMWIRE) ? NqObjectCreate(ChCLID_SYSTEMWIRE, NqWIREA_Object, p3, NqTAG_END)
-                                                   : nullptr;
-    return true;
+    return chpage::make_wire(method, CHRSYSGADM_WIRE, ChCLID_SYSTEMWIRE, p3, result);
 }
 
-// What the page builds on: the System's wireframe, the vector gadget and the level page; the
-// System then names this class its wire maker.
+// What the page builds on; the objects then name this class their wire maker.
 int register_super(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_WIRE) && !ChrRegisterSystemWireClass(app)) return 0;
-    NqSetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, NqIntToWord(ChCLID_SYSGAD), NqPRIMCA_WireForObjMth,
-                    NqIntToWord(CHRSYSGADM_WIRE), NqTAG_END);
-    return ChrRegisterQuatGadgetClass(app) && ChrRegisterVectGadgetClass(app) && NqRegisterLevelGadgetClass(app);
+    return chpage::register_wired_super(app, ChCLID_SYSTEM, ChCLID_SYSGAD, CHRSYSGADM_WIRE, ChrRegisterSystemWireClass);
 }
 
-const NqTAG level_hidden[] = {{NqLEVELPROPGA_HideBoolean, NqIntToWord(1)},
-                              {NqLEVELPROPGA_HideSimulation, NqIntToWord(1)}};
-
-const p3page::Page page = p3page::define(ChCLID_SYSGAD, NqCLID_LEVELGADGET, "CHRsysGad", ChCLID_SYSTEM, chpage::kHelp,
-                                         texts, E_COUNT, &sysgad_reg)
-                              .with_boxes(boxes)
-                              .with_fields(fields)
-                              .watching(watched_ranges)
-                              .watching(watched_tags)
-                              .creating_super_with_all(level_hidden)
-                              .keeping_own((int)sizeof(Own))
-                              .laid_out_by(lay_out)
-                              .answering(methods)
-                              .answering_class(class_methods)
-                              .handled_by(handler)
-                              .registering_super(register_super)
-                              .described_by(E_DESCRIPTION)
-                              .from_library("movira");
+const p3page::Page page =
+    chpage::define(ChCLID_SYSGAD, "CHRsysGad", ChCLID_SYSTEM, texts, E_COUNT, &sysgad_reg, E_DESCRIPTION)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .watching(watched_ranges)
+        .watching(watched_tags)
+        .keeping_own((int)sizeof(Own))
+        .laid_out_by(lay_out)
+        .answering(methods)
+        .answering_class(class_methods)
+        .handled_by(handler)
+        .registering_super(register_super);
 
 } // namespace
 

@@ -57,6 +57,7 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHRsysGad.h"
+#include "plugins/objects/movira/CHRbodyGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
@@ -186,7 +187,7 @@ bool register_windows(NqAPP *app)
 bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
-    return ChrRegisterSysGadClass(app);
+    return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app);
 }
 
 } // namespace

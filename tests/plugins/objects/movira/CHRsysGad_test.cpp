@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chrono/chobjects.h"
-#include "movira_fixture.h"
+#include "page_fixture.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
@@ -35,98 +35,16 @@
 
 namespace {
 
-class SysGad : public MoviraTest {
+class SysGad : public PageTest {
   protected:
-    NqOBJ *propwin = nullptr, *a = nullptr, *b = nullptr;
-    std::vector<NqINT> heard_a, heard_b; // the notices of a and b (outliving them)
-
-    void TearDown() override
-    {
-        if (propwin) NqObjectDelete(propwin);
-        NqHostClearRequests();
-        MoviraTest::TearDown();
-    }
-    NqOBJ *selected(NqOBJ *o)
-    {
-        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, o);
-        return o;
-    }
+    NqOBJ *a = nullptr, *b = nullptr;
     void two()
     {
         a = selected(make(ChCLID_SYSTEM));
         b = selected(make(ChCLID_SYSTEM));
         ASSERT_TRUE(a && b);
     }
-    // The System page the properties window shows for the selection.
-    NqOBJ *open()
-    {
-        if (propwin) NqObjectDelete(propwin);
-        propwin = NqHostPropWinOpen(prims, nullptr, animator);
-        for (int i = 0; propwin && i < NqHostPropWinGadgetCount(propwin); i++)
-            if (NqObjectIsOfKind(NqHostPropWinGadget(propwin, i), ChCLID_SYSGAD))
-                return NqHostPropWinGadget(propwin, i);
-        return nullptr;
-    }
-    NqOBJ *window() const
-    {
-        NqOBJ *w = nullptr;
-        NqGetAttrs(propwin, NqPRPWINA_Window, &w, NqTAG_END);
-        return w;
-    }
-    static std::string text_of(NqOBJ *w)
-    {
-        char *t = nullptr;
-        NqGetAttrs(w, NqGA_Text, &t, NqTAG_END);
-        return t ? t : "";
-    }
-    static void walk(NqOBJ *w, std::vector<NqOBJ *> &out)
-    {
-        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
-        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
-            out.push_back((NqOBJ *)n);
-            walk((NqOBJ *)n, out);
-        }
-    }
-    std::vector<NqOBJ *> all() const
-    {
-        std::vector<NqOBJ *> out;
-        if (NqOBJ *w = window()) walk(w, out);
-        return out;
-    }
-    // The widget labelled `label` (of class `clid` when given).
-    NqOBJ *widget(const std::string &label, NqCLID clid = 0) const
-    {
-        for (NqOBJ *w : all())
-            if (text_of(w) == label && (!clid || NqObjectIsOfKind(w, clid))) return w;
-        ADD_FAILURE() << "no widget labelled '" << label << "'";
-        return nullptr;
-    }
-    std::vector<NqOBJ *> of_class(NqCLID clid) const
-    {
-        std::vector<NqOBJ *> out;
-        for (NqOBJ *w : all())
-            if (NqObjectIsOfKind(w, clid)) out.push_back(w);
-        return out;
-    }
-    static NqINT geti(NqOBJ *o, NqINT tag)
-    {
-        NqINT v = -12345;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-    static double getf(NqOBJ *o, NqINT tag)
-    {
-        double v = -12345;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-    NqINT undo_steps() const { return geti(prims, NqOLAYA_UndoSteps); }
-    void refresh(NqOBJ *page)
-    {
-        NqOBJ *list = nullptr;
-        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
-        NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, list);
-    }
+    NqOBJ *open() { return open_page(ChCLID_SYSGAD); }
 };
 
 TEST_F(SysGad, ChoicesWriteEverySelectedSystemAndTheSchemeShowsItsEntry)
