@@ -161,14 +161,13 @@ enum BoxIndex {
 };
 
 struct Own {
-    chpage::Picture picture;
-    NqINT active_tab;
+    chpage::Tabbed tabbed; // first: the tabbed pages' own record
 };
 Own *own(p3page::Data *d) { return p3page::own_of<Own>(d); }
 
 bool make_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
 {
-    chpage::load_picture(bodygad_reg.app, "ico-body.bmp", d->window, d->packers[B_TOP], &own(d)->picture, true);
+    chpage::load_picture(bodygad_reg.app, "ico-body.bmp", d->window, d->packers[B_TOP], &own(d)->tabbed.picture, true);
     return true;
 }
 
@@ -254,20 +253,6 @@ const p3page::TagRange watched_ranges[] = {
     {2008501, 2008511}, {2008514, 2008517}, {2008523, 2008524}, {2008527, 2008532}};
 const NqINT watched_tags[] = {ChBODYM_FOLLOW, ChBODYM_RECOMPUTEMASS, NqTTM_TIME, NqPRIMM_MATRIXCHANGED};
 
-void show_tab(p3page::Data *d)
-{
-    NqOBJ *pages[3];
-    for (int i = 0; i < 3; i++) pages[i] = d->packers[kPages[i]];
-    chpage::show_tab(d->frames[B_TABS], pages, 3, d->window, &own(d)->active_tab);
-}
-
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    own(d)->active_tab = first_tab;
-    show_tab(d);
-    return true;
-}
-
 void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 {
     p3page::refresh_page(p, d, list);
@@ -281,30 +266,22 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
             if (d->widgets[f]) NqSetAttrs(d->widgets[f], NqGA_Disabled, NqIntToWord(!selected), NqTAG_END);
 }
 
+const chpage::Tabs tabs = {B_TABS, kPages, 3, CHRBODYGADM_TAB, refresh};
+
+bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
+{
+    chpage::lay_out_tabs(tabs, d);
+    return true;
+}
+
 bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    p3page::Data *d = p3page::data_of(cl, obj);
-    switch (method) {
-    case NqPRPGADM_DOUPDATE:
-        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) refresh(p, d, (NqOBJ *)p3);
-        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return true;
-    case NqRM_DELETE: chpage::drop_picture(&own(d)->picture); return false;
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (own(d)->picture.display) NqSendMsgA3(own(d)->picture.display, NqWGM_REALIZE, NULL, NULL, NULL);
-        *result = NqIntToWord(1);
-        return true;
-    case CHRBODYGADM_TAB:
-        show_tab(d);
-        *result = NqIntToWord(1);
-        return true;
-    case 2010011: // reached from outside only: the Bodies' no-op
-        chpage::perform_on_selected(d->model, ChBODYM_NOTHING);
-        *result = obj;
-        return true;
-    default: return false;
-    }
+    if (chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result)) return true;
+    if (method != 2010011) return false;
+    // Reached from outside only: the Bodies' no-op.
+    chpage::perform_on_selected(p3page::data_of(cl, obj)->model, ChBODYM_NOTHING);
+    *result = obj;
+    return true;
 }
 
 void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const Field &f, void *p1, void *p3)

@@ -3,6 +3,7 @@
 
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqimageloader.h"
+#include "nqgad/nqprpgad.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
@@ -17,7 +18,9 @@
 #include "oops/nqhold.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHGselect.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "primgad/p3level.h"
 
 namespace chpage {
@@ -74,6 +77,50 @@ void show_tab(NqOBJ *tabs, NqOBJ *const *pages, int count, NqOBJ *window, NqINT 
     if (window) NqSendMsgA3(window, NqWGM_FIT, NULL, NULL, NULL);
 }
 
+Tabbed *tabbed(p3page::Data *d) { return p3page::own_of<Tabbed>(d); }
+
+void show_tab(const Tabs &t, p3page::Data *d)
+{
+    NqOBJ *pages[8] = {};
+    const int n = t.count < 8 ? t.count : 8;
+    for (int i = 0; i < n; i++) pages[i] = d->packers[t.pages[i]];
+    show_tab(d->frames[t.tabs_box], pages, n, d->window, &tabbed(d)->active_tab);
+}
+
+void lay_out_tabs(const Tabs &t, p3page::Data *d)
+{
+    tabbed(d)->active_tab = 0;
+    show_tab(t, d);
+}
+
+bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+                    void *p3, void **result)
+{
+    p3page::Data *d = p3page::data_of(cl, obj);
+    Tabbed *own = tabbed(d);
+    if (method == NqPRPGADM_DOUPDATE) {
+        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) t.refresh(p, d, (NqOBJ *)p3);
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    }
+    if (method == NqRM_DELETE) {
+        drop_picture(&own->picture);
+        return false;
+    }
+    if (method == NqWGM_REALIZE) {
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (own->picture.display) NqSendMsgA3(own->picture.display, NqWGM_REALIZE, NULL, NULL, NULL);
+        *result = NqIntToWord(1);
+        return true;
+    }
+    if (method == t.method) {
+        show_tab(t, d);
+        *result = NqIntToWord(1);
+        return true;
+    }
+    return false;
+}
+
 void perform_on_selected(NqOBJ *model, NqINT method, void *message)
 {
     if (!model) return;
@@ -111,14 +158,24 @@ p3page::Field ch_rotation(int text, int tip, int parent, int container, NqINT at
     return ch_field(ChCLID_CHGQUAT, CHGQUATA_Quaternion, text, tip, parent, container, attribute, method);
 }
 
-void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
+p3page::Field ch_function(int text, int tip, int parent, int container, NqINT attribute)
 {
+    return ch_field(ChCLID_CHGFUNCTIONS, 0, text, tip, parent, container, attribute, 0);
+}
+
+void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list, NqINT time)
+{
+    NqOBJ *first = nullptr;
     for (int i = 0; i < p.nfields; i++) {
         const p3page::Field &f = p.fields[i];
         NqOBJ *w = d->widgets[i];
         if (!w || !f.attribute) continue;
         if (f.widget == ChCLID_CHGVECT) NqOWuSetCHVectorGad(list, w, f.attribute);
         if (f.widget == ChCLID_CHGQUAT) NqOWuSetCHQuatGad(list, w, f.attribute);
+        if (f.widget == ChCLID_CHGFUNCTIONS) {
+            if (!first) first = NqOfirstInSelList(list);
+            NqOWuSetCHFunctsGad(list, w, f.attribute, time, first);
+        }
     }
 }
 

@@ -32,6 +32,30 @@ void drop_picture(Picture *picture);
 // then lays the window out again. `active` receives the tab shown.
 void show_tab(NqOBJ *tabs, NqOBJ *const *pages, int count, NqOBJ *window, NqINT *active);
 
+// ---- a page of tabs under a picture ----
+
+// The own record of such a page begins with this.
+struct Tabbed {
+    Picture picture;
+    NqINT active_tab;
+};
+// Its tabs: the tab widget's box, the boxes of the tabs' packers, the tab widget's method, and the
+// refresh of the page's values over a selection list.
+struct Tabs {
+    int tabs_box;
+    const int *pages;
+    int count;
+    int method;
+    void (*refresh)(const p3page::Page &p, p3page::Data *d, NqOBJ *list);
+};
+// Shows the active tab's packer alone (the first tab at the page's lay-out).
+void show_tab(const Tabs &t, p3page::Data *d);
+void lay_out_tabs(const Tabs &t, p3page::Data *d);
+// The page's messages common to the tabbed pages: the refresh while visible, the picture's
+// realize and release, the tab switch. False for another message.
+bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+                    void *p3, void **result);
+
 // `method` performed on every selected object of `model` (with `message` as its p3), one after
 // the other, under one exclusive lock of the layer; nothing without a model.
 void perform_on_selected(NqOBJ *model, NqINT method, void *message = nullptr);
@@ -42,8 +66,12 @@ void perform_on_selected(NqOBJ *model, NqINT method, void *message = nullptr);
 // by the page's refresh_ch, written by write_ch (method 0: shown only, read-only).
 p3page::Field ch_vector(int text, int tip, int parent, int container, NqINT attribute, int method);
 p3page::Field ch_rotation(int text, int tip, int parent, int container, NqINT attribute, int method);
-// Shows the selection's values in the page's physics value gadgets.
-void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list);
+// A function gadget (CHGfunctions) of the function in `attribute`: it edits the function itself,
+// on the first selected object; shown by refresh_ch, with the objects' `time` attribute as abscissa.
+p3page::Field ch_function(int text, int tip, int parent, int container, NqINT attribute);
+// Shows the selection's values in the page's physics value gadgets (`time`: the attribute of the
+// abscissa the function gadgets show their value at).
+void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list, NqINT time = 0);
 // Writes the completed edit (p1 the gadget's change code, p3 its value) of the value gadget of
 // field `f` into every selected object of `model`; false for a field of another kind.
 bool write_ch(const p3page::Field &f, NqOBJ *model, void *p1, void *p3);
