@@ -160,37 +160,22 @@ enum BoxIndex {
     B_COUNT
 };
 
-struct Own {
-    chpage::Tabbed tabbed; // first: the tabbed pages' own record
-};
-Own *own(p3page::Data *d) { return p3page::own_of<Own>(d); }
 
-bool make_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::load_picture(bodygad_reg.app, "ico-body.bmp", d->window, d->packers[B_TOP], &own(d)->tabbed.picture, true);
-    return true;
-}
-
-constexpr Box in(Box b, int container)
-{
-    b.container = container;
-    return b;
-}
-constexpr Box group(int title, int container) { return in(p3page::frame_box(title, 0), container); }
+const char *const picture = "ico-body.bmp";
 
 const Box boxes[B_COUNT] = {
-    p3page::filled_by(p3page::packer_box(NqPAOF_VERTICAL, p3page::PAGE, p3page::COLUMN, 0), make_picture),
+    chpage::picture_box<&picture, &bodygad_reg>(),
     p3page::tabbed_box(E_TABS, 0, &tab_labels, &first_tab, CHRBODYGADM_TAB),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    group(E_G_MASS, B_ATTRIBUTES),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::group(E_G_MASS, B_ATTRIBUTES),
     p3page::packer_box(NqPAOF_HORIZONTAL, B_MASS, p3page::COLUMN, 0),
-    group(E_G_OTHER, B_ATTRIBUTES),
-    group(E_G_POSITION, B_COORDINATES),
-    group(E_G_SPEED, B_COORDINATES),
-    group(E_G_ACCELERATION, B_COORDINATES),
-    group(E_G_COLLISION, B_COLLISION),
+    chpage::group(E_G_OTHER, B_ATTRIBUTES),
+    chpage::group(E_G_POSITION, B_COORDINATES),
+    chpage::group(E_G_SPEED, B_COORDINATES),
+    chpage::group(E_G_ACCELERATION, B_COORDINATES),
+    chpage::group(E_G_COLLISION, B_COLLISION),
 };
 constexpr int kPages[] = {B_ATTRIBUTES, B_COORDINATES, B_COLLISION};
 
@@ -309,7 +294,7 @@ const p3page::Page page =
         .with_fields(fields)
         .watching(watched_ranges)
         .watching(watched_tags)
-        .keeping_own((int)sizeof(Own))
+        .keeping_own((int)sizeof(chpage::Tabbed))
         .laid_out_by(lay_out)
         .answering(methods)
         .answering_class(class_methods)

@@ -72,18 +72,7 @@ using p3page::Field;
     X(E_DUMP, "Dump", "Dump object")                                                                                   \
     X(E_DUMP_TIP, "DumpTip", "Save object attributes on a dump log file, for tests.")
 
-enum Entry {
-#define MARKERGAD_ENTRY(e, key, text) e,
-    MARKERGAD_TEXTS(MARKERGAD_ENTRY)
-#undef MARKERGAD_ENTRY
-        E_COUNT
-};
-
-NqLOCALE texts[E_COUNT] = {
-#define MARKERGAD_LOCALE(e, key, text) {(char *)key, (char *)text, 0},
-    MARKERGAD_TEXTS(MARKERGAD_LOCALE)
-#undef MARKERGAD_LOCALE
-};
+CHPAGE_TEXTS(MARKERGAD_TEXTS);
 
 NqCLASSREG markergad_reg;
 
@@ -107,37 +96,21 @@ enum BoxIndex {
     B_COUNT
 };
 
-struct Own {
-    chpage::Tabbed tabbed; // first: the tabbed pages' own record
-};
-Own *own(p3page::Data *d) { return p3page::own_of<Own>(d); }
 
-bool make_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::load_picture(markergad_reg.app, "ico-mark.bmp", d->window, d->packers[B_TOP], &own(d)->tabbed.picture,
-                         true);
-    return true;
-}
-
-constexpr Box group(int title, int container)
-{
-    Box b = p3page::frame_box(title, 0);
-    b.container = container;
-    return b;
-}
+const char *const picture = "ico-mark.bmp";
 
 const Box boxes[B_COUNT] = {
-    p3page::filled_by(p3page::packer_box(NqPAOF_VERTICAL, p3page::PAGE, p3page::COLUMN, 0), make_picture),
+    chpage::picture_box<&picture, &markergad_reg>(),
     p3page::tabbed_box(E_TABS, 0, &tab_labels, &first_tab, CHRMARKERGADM_TAB),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    group(E_G_ABSPOS, B_ABSOLUTE),
-    group(E_G_ABSSPEED, B_ABSOLUTE),
-    group(E_G_ABSACC, B_ABSOLUTE),
-    group(E_G_RELPOS, B_RELATIVE),
-    group(E_G_RELSPEED, B_RELATIVE),
-    group(E_G_RELACC, B_RELATIVE),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::group(E_G_ABSPOS, B_ABSOLUTE),
+    chpage::group(E_G_ABSSPEED, B_ABSOLUTE),
+    chpage::group(E_G_ABSACC, B_ABSOLUTE),
+    chpage::group(E_G_RELPOS, B_RELATIVE),
+    chpage::group(E_G_RELSPEED, B_RELATIVE),
+    chpage::group(E_G_RELACC, B_RELATIVE),
 };
 constexpr int kPages[] = {B_ABSOLUTE, B_RELATIVE, B_MOTION};
 
@@ -256,7 +229,7 @@ const p3page::Page page =
         .with_boxes(boxes)
         .with_fields(fields)
         .watching(watched_tags)
-        .keeping_own((int)sizeof(Own))
+        .keeping_own((int)sizeof(chpage::Tabbed))
         .laid_out_by(lay_out)
         .answering(methods)
         .answering_class(class_methods)

@@ -4,11 +4,28 @@
 #pragma once
 
 #include "oops/nqoops.h"
+#include "oops/nqpacker.h"
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "primgad/p3page.h"
 
+// A page's texts are listed once as X(entry, key, text) rows of a list macro LIST: these make
+// its entries (ending with E_COUNT) and its table `texts`.
+#define CHPAGE_ENTRY(e, key, text) e,
+#define CHPAGE_LOCALE(e, key, text) {(char *)key, (char *)text, 0},
+#define CHPAGE_TEXTS(LIST)                                                                                             \
+    enum Entry { LIST(CHPAGE_ENTRY) E_COUNT };                                                                         \
+    NqLOCALE texts[E_COUNT] = {LIST(CHPAGE_LOCALE)}
+
 namespace chpage {
+
+// A framed box titled `title` inside box `container`.
+constexpr p3page::Box group(int title, int container)
+{
+    p3page::Box b = p3page::frame_box(title, 0);
+    b.container = container;
+    return b;
+}
 
 // The help address of every physics page.
 constexpr const char *kHelp = "movira/reference.html";
@@ -48,6 +65,22 @@ struct Tabs {
     int method;
     void (*refresh)(const p3page::Page &p, p3page::Data *d, NqOBJ *list);
 };
+// The top box of such a page (its first), showing the picture `*File` of the plug-in `*Reg`.
+template <const char *const *File, NqCLASSREG *Reg>
+bool fill_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
+{
+    load_picture(Reg->app, *File, d->window, d->packers[0], &p3page::own_of<Tabbed>(d)->picture, true);
+    return true;
+}
+template <const char *const *File, NqCLASSREG *Reg>
+constexpr p3page::Box picture_box()
+{
+    return p3page::filled_by(p3page::packer_box(NqPAOF_VERTICAL, p3page::PAGE, p3page::COLUMN, 0),
+                             fill_picture<File, Reg>);
+}
+// The packer of one tab of the tab widget's box `tabs`.
+constexpr p3page::Box tab_page(int tabs) { return p3page::packer_box(NqPAOF_VERTICAL, tabs, p3page::COLUMN, 0); }
+
 // Shows the active tab's packer alone (the first tab at the page's lay-out).
 void show_tab(const Tabs &t, p3page::Data *d);
 void lay_out_tabs(const Tabs &t, p3page::Data *d);

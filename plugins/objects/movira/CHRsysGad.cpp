@@ -199,18 +199,7 @@ using p3page::Route;
     X(E_JS3D_TIP, "Js3DStepTip", "A .js file with javascript commands to be executed at each interface 'macro step'.") \
     X(E_FILE, "File", "File")
 
-enum Entry {
-#define SYSGAD_ENTRY(e, key, text) e,
-    SYSGAD_TEXTS(SYSGAD_ENTRY)
-#undef SYSGAD_ENTRY
-        E_COUNT
-};
-
-NqLOCALE texts[E_COUNT] = {
-#define SYSGAD_LOCALE(e, key, text) {(char *)key, (char *)text, 0},
-    SYSGAD_TEXTS(SYSGAD_LOCALE)
-#undef SYSGAD_LOCALE
-};
+CHPAGE_TEXTS(SYSGAD_TEXTS);
 
 NqCLASSREG sysgad_reg;
 
@@ -285,7 +274,6 @@ constexpr Box in(Box b, int container)
     b.container = container;
     return b;
 }
-constexpr Box group(int title, int container) { return in(p3page::frame_box(title, 0), container); }
 
 const Box boxes[B_COUNT] = {
     p3page::filled_by(p3page::packer_box(NqPAOF_HORIZONTAL, p3page::PAGE, p3page::COLUMN, 0), make_icon),
@@ -296,18 +284,18 @@ const Box boxes[B_COUNT] = {
     p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
     p3page::packer_box(NqPAOF_VERTICAL, B_SETTINGS, p3page::COLUMN, 0),
     p3page::packer_box(NqPAOF_VERTICAL, B_SETTINGS, p3page::COLUMN, 0),
-    group(E_G_SIMTYPE, B_LEFT),
-    group(E_G_TOOLS, B_LEFT),
+    chpage::group(E_G_SIMTYPE, B_LEFT),
+    chpage::group(E_G_TOOLS, B_LEFT),
     p3page::packer_box(NqPAOF_HORIZONTAL, B_TOOLS, p3page::COLUMN, 0),
-    group(E_G_INTEGRATION, B_LEFT),
-    group(E_G_TIME, B_LEFT),
-    group(E_G_ASSEMBLY, B_RIGHT),
-    group(E_G_STEP, B_RIGHT),
-    group(E_G_OTHER, B_RIGHT),
-    group(E_G_ITEMS, B_DATABASE),
-    p3page::filled_by(group(E_G_MONITOR, B_DATABASE), make_monitor),
-    group(E_G_COMMON, B_WORLD),
-    group(E_G_JS, B_SCRIPTING),
+    chpage::group(E_G_INTEGRATION, B_LEFT),
+    chpage::group(E_G_TIME, B_LEFT),
+    chpage::group(E_G_ASSEMBLY, B_RIGHT),
+    chpage::group(E_G_STEP, B_RIGHT),
+    chpage::group(E_G_OTHER, B_RIGHT),
+    chpage::group(E_G_ITEMS, B_DATABASE),
+    p3page::filled_by(chpage::group(E_G_MONITOR, B_DATABASE), make_monitor),
+    chpage::group(E_G_COMMON, B_WORLD),
+    chpage::group(E_G_JS, B_SCRIPTING),
 };
 
 // ---- the fields ----
