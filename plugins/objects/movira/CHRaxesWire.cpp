@@ -127,13 +127,13 @@ void *axes_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    if (method == NqRM_CREATE && k) {
+        NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, wire_class());
+        if (o) axes_points(axis_length(*k), ((AxesData *)NqCL_IADDR(cl, o))->points);
+        return o;
+    }
     void *answer;
     if ((NqOBJ *)cl != obj && k) switch (method) {
-        case NqRM_CREATE: {
-            NqOBJ *o = (NqOBJ *)NqAttrCreate(cl, obj, p1, p2, (NqTAG *)p3, wire_class());
-            if (o) axes_points(axis_length(*k), ((AxesData *)NqCL_IADDR(cl, o))->points);
-            return o;
-        }
         case NqRM_UPDATE: return obj;
         case NqWIREM_RENDERGEOMETRY: return draw(*k, (NqOBJ *)p2);
         case NqWIREM_HITCURVEU: return hit(cl, obj, p1, p2, (NqTAG *)p3);
