@@ -10,6 +10,7 @@
 #include "oops/nqtags.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmarker.h"
+#include "plugins/objects/movira/CHRutils.h"
 
 namespace {
 
@@ -90,31 +91,21 @@ void *draw(const AxesKind &k, NqOBJ *dc)
     return NqIntToWord(1);
 }
 
+// The X, Y and Z axes from the origin.
+const int axes[3][2] = {{0, 1}, {0, 2}, {0, 3}};
+
 // The first axis the hit meets: 0, with the parameter along it written where the tags ask; -1 for
 // none.
 void *hit(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqFLOAT *param = (NqFLOAT *)NqTagVal(tags, NqWIREA_HitParam, NULL);
-    NqWORD *box = (NqWORD *)NqTagVal(tags, NqWIREA_HitBox, NULL);
-    NqVECTOR points[4];
-    for (int i = 0; i < 4; i++) points[i] = ((AxesData *)NqCL_IADDR(cl, obj))->points[i];
-    NqMATRIX M;
-    if (NqDoSuperA3(cl, obj, NqWIREM_MATRIXFORWIREHIT, M, NULL, tags))
-        for (NqVECTOR &p : points) {
-            NqVECTOR moved;
-            NqMxTransform(&moved, M, &p);
-            p = moved;
-        }
-    for (int i = 1; i <= 3; i++) {
-        NqWIREHITLINE line = {(NqOBJ *)p2, box, (NqVECTOR *)p1, 0};
-        if (!NqDoSuperA3(cl, obj, NqWIREM_HITLINE, &points[0], &points[i], &line)) continue;
-        if (param) {
-            param[0] = 0;
-            param[1] = line.param;
-        }
-        return NqIntToWord(0);
+    NqFLOAT t = 0;
+    if (chrono::chr::hit_segments(cl, obj, ((AxesData *)NqCL_IADDR(cl, obj))->points, 4, axes, 3, p1, p2, tags, &t) < 0)
+        return NqIntToWord(-1);
+    if (NqFLOAT *param = (NqFLOAT *)NqTagVal(tags, NqWIREA_HitParam, NULL)) {
+        param[0] = 0;
+        param[1] = t;
     }
-    return NqIntToWord(-1);
+    return NqIntToWord(0);
 }
 
 void *axes_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

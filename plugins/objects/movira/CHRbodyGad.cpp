@@ -160,7 +160,6 @@ enum BoxIndex {
     B_COUNT
 };
 
-
 const char *const picture = "ico-body.bmp";
 
 const Box boxes[B_COUNT] = {
@@ -253,12 +252,6 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 
 const chpage::Tabs tabs = {B_TABS, kPages, 3, CHRBODYGADM_TAB, refresh};
 
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::lay_out_tabs(tabs, d);
-    return true;
-}
-
 bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
     if (chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result)) return true;
@@ -277,12 +270,6 @@ void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, cons
     return obj;
 }
 
-bool class_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
-{
-    return chpage::make_wire(method, CHRBODYGADM_WIRE, ChCLID_BODYWIRE, p3, result);
-}
-
-// What the page builds on; the objects then name this class their wire maker.
 int register_super(NqAPP *app)
 {
     return chpage::register_wired_super(app, ChCLID_BODY, ChCLID_BODYGAD, CHRBODYGADM_WIRE, ChrRegisterBodyWireClass);
@@ -295,9 +282,9 @@ const p3page::Page page =
         .watching(watched_ranges)
         .watching(watched_tags)
         .keeping_own((int)sizeof(chpage::Tabbed))
-        .laid_out_by(lay_out)
+        .laid_out_by(chpage::lay_out_of<&tabs>)
         .answering(methods)
-        .answering_class(class_methods)
+        .answering_class(chpage::wire_maker<CHRBODYGADM_WIRE, ChCLID_BODYWIRE>)
         .handled_by(handler)
         .registering_super(register_super);
 

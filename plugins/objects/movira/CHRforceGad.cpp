@@ -144,28 +144,6 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 
 const chpage::Tabs tabs = {B_TABS, kPages, 6, CHRFORCEGADM_TAB, refresh};
 
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::lay_out_tabs(tabs, d);
-    return true;
-}
-
-bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
-{
-    return chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result);
-}
-
-void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const Field &f, void *p1, void *p3)
-{
-    chpage::write_ch(f, d->model, p1, p3);
-    return obj;
-}
-
-bool class_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
-{
-    return chpage::make_wire(method, CHRFORCEGADM_WIRE, ChCLID_FORCEWIRE, p3, result);
-}
-
 // What the page builds on (the function gadgets besides); the Forces then name this class their
 // wire maker.
 int register_super(NqAPP *app)
@@ -182,10 +160,10 @@ const p3page::Page page =
         .watching(watched_ranges)
         .watching(watched_tags)
         .keeping_own((int)sizeof(chpage::Tabbed))
-        .laid_out_by(lay_out)
-        .answering(methods)
-        .answering_class(class_methods)
-        .handled_by(handler)
+        .laid_out_by(chpage::lay_out_of<&tabs>)
+        .answering(chpage::methods_of<&tabs>)
+        .answering_class(chpage::wire_maker<CHRFORCEGADM_WIRE, ChCLID_FORCEWIRE>)
+        .handled_by(chpage::write_values)
         .registering_super(register_super);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/movira/CHRforce.h"
+#include "plugins/objects/movira/CHRutils.h"
 
 namespace {
 
@@ -57,31 +58,22 @@ void *draw(NqCLASS *cl, NqOBJ *obj, NqOBJ *dc)
     return NqIntToWord(1);
 }
 
+// Segment i from point i to point i + 1.
+const int segments[kPoints - 1][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}};
+
 // The first segment the hit meets: 0, with (segment + its parameter) / 8 written where the tags
 // ask; -1 for none.
 void *hit(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqFLOAT *param = (NqFLOAT *)NqTagVal(tags, NqWIREA_HitParam, NULL);
-    NqWORD *box = (NqWORD *)NqTagVal(tags, NqWIREA_HitBox, NULL);
-    NqVECTOR points[kPoints];
-    for (int i = 0; i < kPoints; i++) points[i] = data_of(cl, obj)->points[i];
-    NqMATRIX M;
-    if (NqDoSuperA3(cl, obj, NqWIREM_MATRIXFORWIREHIT, M, NULL, tags))
-        for (NqVECTOR &p : points) {
-            NqVECTOR moved;
-            NqMxTransform(&moved, M, &p);
-            p = moved;
-        }
-    for (int i = 0; i + 1 < kPoints; i++) {
-        NqWIREHITLINE line = {(NqOBJ *)p2, box, (NqVECTOR *)p1, 0};
-        if (!NqDoSuperA3(cl, obj, NqWIREM_HITLINE, &points[i], &points[i + 1], &line)) continue;
-        if (param) {
-            param[0] = 0;
-            param[1] = (i + line.param) * 0.125;
-        }
-        return NqIntToWord(0);
+    NqFLOAT t = 0;
+    const int i =
+        chrono::chr::hit_segments(cl, obj, data_of(cl, obj)->points, kPoints, segments, kPoints - 1, p1, p2, tags, &t);
+    if (i < 0) return NqIntToWord(-1);
+    if (NqFLOAT *param = (NqFLOAT *)NqTagVal(tags, NqWIREA_HitParam, NULL)) {
+        param[0] = 0;
+        param[1] = (i + t) * 0.125;
     }
-    return NqIntToWord(-1);
+    return NqIntToWord(0);
 }
 
 void *forcewire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

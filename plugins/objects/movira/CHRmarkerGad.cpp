@@ -96,7 +96,6 @@ enum BoxIndex {
     B_COUNT
 };
 
-
 const char *const picture = "ico-mark.bmp";
 
 const Box boxes[B_COUNT] = {
@@ -192,27 +191,11 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 
 const chpage::Tabs tabs = {B_TABS, kPages, 3, CHRMARKERGADM_TAB, refresh};
 
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::lay_out_tabs(tabs, d);
-    return true;
-}
-
-bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
-{
-    return chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result);
-}
-
 void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const Field &f, void *p1, void *p3)
 {
     if (chpage::write_ch(f, d->model, p1, p3)) return obj;
     if (f.method == CHRMARKERGADM_DUMP && chpage::clicked(p1)) chpage::perform_on_selected(d->model, ChMARKERM_NOTHING);
     return obj;
-}
-
-bool class_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
-{
-    return chpage::make_wire(method, CHRMARKERGADM_WIRE, ChCLID_MARKERWIRE, p3, result);
 }
 
 // What the page builds on (the function gadgets besides); the Markers then name this class
@@ -230,9 +213,9 @@ const p3page::Page page =
         .with_fields(fields)
         .watching(watched_tags)
         .keeping_own((int)sizeof(chpage::Tabbed))
-        .laid_out_by(lay_out)
-        .answering(methods)
-        .answering_class(class_methods)
+        .laid_out_by(chpage::lay_out_of<&tabs>)
+        .answering(chpage::methods_of<&tabs>)
+        .answering_class(chpage::wire_maker<CHRMARKERGADM_WIRE, ChCLID_MARKERWIRE>)
         .handled_by(handler)
         .registering_super(register_super);
 

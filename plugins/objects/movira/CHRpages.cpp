@@ -195,6 +195,13 @@ bool write_ch(const p3page::Field &f, NqOBJ *model, void *p1, void *p3)
     return false;
 }
 
+void *write_values(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1,
+                   void *p3)
+{
+    write_ch(f, d->model, p1, p3);
+    return obj;
+}
+
 p3page::Field button(int text, int tip, int parent, int container, int method)
 {
     p3page::Field f =

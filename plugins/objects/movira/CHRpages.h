@@ -89,6 +89,19 @@ void lay_out_tabs(const Tabs &t, p3page::Data *d);
 bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
                     void *p3, void **result);
 
+// The same as a page's lay-out and messages.
+template <const Tabs *T>
+bool lay_out_of(const p3page::Page &, NqOBJ *, p3page::Data *d)
+{
+    lay_out_tabs(*T, d);
+    return true;
+}
+template <const Tabs *T>
+bool methods_of(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
+{
+    return tabbed_methods(*T, p, cl, obj, method, p1, p2, p3, result);
+}
+
 // `method` performed on every selected object of `model` (with `message` as its p3), one after
 // the other, under one exclusive lock of the layer; nothing without a model.
 void perform_on_selected(NqOBJ *model, NqINT method, void *message = nullptr);
@@ -109,6 +122,10 @@ void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list, NqINT time 
 // field `f` into every selected object of `model`; false for a field of another kind.
 bool write_ch(const p3page::Field &f, NqOBJ *model, void *p1, void *p3);
 
+// The handler of a page whose only written fields are value gadgets (write_ch).
+void *write_values(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1,
+                   void *p3);
+
 // A push button field (its click goes to the page's handler).
 p3page::Field button(int text, int tip, int parent, int container, int method);
 // A toggle button showing a switch attribute (selected while on), written as a check box is.
@@ -125,6 +142,12 @@ p3page::Page define(NqCLID clid, const char *name, NqCLID model, NqLOCALE *texts
 // A class method of a page making the wire of object p3: answers (in *result) a new `wire` for
 // method `wanted` (NULL without an object or a wire class), false for another method.
 bool make_wire(int method, int wanted, NqCLID wire, void *p3, void **result);
+// The same as a page's class methods.
+template <int Method, NqCLID Wire>
+bool wire_maker(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
+{
+    return make_wire(method, Method, Wire, p3, result);
+}
 // A page's superclasses registered: the wire of its objects (`register_wire`, when the host has
 // wires), named as their wire maker (`page`'s class method `method`), the physics value gadgets
 // and the level page.
