@@ -12,7 +12,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmass.h"
 #include "primgad/p3level.h"

@@ -12,7 +12,7 @@
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHRforce.h"
-#include "plugins/objects/movira/CHRforceWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "primgad/p3page.h"
 
 #include "CHRpages.h"

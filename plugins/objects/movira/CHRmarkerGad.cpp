@@ -12,7 +12,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHGfunctions.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRutils.h"
 #include "primgad/p3page.h"

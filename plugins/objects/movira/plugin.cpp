@@ -60,6 +60,7 @@
 #include "plugins/objects/movira/CHRbodyGad.h"
 #include "plugins/objects/movira/CHRforceGad.h"
 #include "plugins/objects/movira/CHRmarkerGad.h"
+#include "plugins/objects/movira/CHRplacerGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
@@ -190,7 +191,7 @@ bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
     return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app) && ChrRegisterMarkerGadClass(app) &&
-           ChrRegisterForceGadClass(app);
+           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app);
 }
 
 } // namespace

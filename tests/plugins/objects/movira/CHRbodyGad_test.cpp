@@ -11,7 +11,7 @@
 #include "nqwire/nqwire.h"
 #include "page_fixture.h"
 #include "plugins/objects/movira/CHGvect.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRbodyGad.h"
 #include "plugins/objects/movira/CHRmass.h"

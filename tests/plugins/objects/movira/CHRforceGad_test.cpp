@@ -14,7 +14,7 @@
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRforce.h"
 #include "plugins/objects/movira/CHRforceGad.h"
-#include "plugins/objects/movira/CHRforceWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRmarkerGad.h"
 #include "plugins/objects/movira/CHRutils.h"
