@@ -61,6 +61,7 @@
 #include "plugins/objects/movira/CHRforceGad.h"
 #include "plugins/objects/movira/CHRmarkerGad.h"
 #include "plugins/objects/movira/CHRplacerGad.h"
+#include "plugins/objects/movira/CHRreadmeGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
@@ -191,7 +192,7 @@ bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
     return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app) && ChrRegisterMarkerGadClass(app) &&
-           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app);
+           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app) && ChrRegisterReadmeGadClass(app);
 }
 
 } // namespace
