@@ -93,16 +93,9 @@ void lay_out_tabs(const Tabs &t, p3page::Data *d)
     show_tab(t, d);
 }
 
-bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
-                    void *p3, void **result)
+bool picture_methods(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    p3page::Data *d = p3page::data_of(cl, obj);
-    Tabbed *own = tabbed(d);
-    if (method == NqPRPGADM_DOUPDATE) {
-        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) t.refresh(p, d, (NqOBJ *)p3);
-        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return true;
-    }
+    Tabbed *own = tabbed(p3page::data_of(cl, obj));
     if (method == NqRM_DELETE) {
         drop_picture(&own->picture);
         return false;
@@ -113,6 +106,19 @@ bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *ob
         *result = NqIntToWord(1);
         return true;
     }
+    return false;
+}
+
+bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+                    void *p3, void **result)
+{
+    p3page::Data *d = p3page::data_of(cl, obj);
+    if (method == NqPRPGADM_DOUPDATE) {
+        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) t.refresh(p, d, (NqOBJ *)p3);
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    }
+    if (picture_methods(cl, obj, method, p1, p2, p3, result)) return true;
     if (method == t.method) {
         show_tab(t, d);
         *result = NqIntToWord(1);
@@ -135,11 +141,14 @@ namespace {
 const NqTAG read_only_vector[] = {{CHGVECTA_ReadOnly, NqIntToWord(1)}, {NqTAG_END, NULL}};
 const NqTAG toggled[] = {{NqGA_Toggle, NqIntToWord(1)}, {NqTAG_END, NULL}};
 
+// A value gadget's field. A vector is a VECTOR field; a rotation (four numbers) or a function,
+// which no kind of the table shows, is a panel of its gadget's class, shown by refresh_ch alone.
 p3page::Field ch_field(NqCLID gadget, NqINT shown, int text, int tip, int parent, int container, NqINT attribute,
                        int method)
 {
-    p3page::Field f = p3page::field(fieldref::Kind::VECTOR, text, parent, container, p3page::FILLX, -1, attribute,
-                                    method, method ? p3page::Route::HANDLER : p3page::Route::NONE);
+    const fieldref::Kind kind = gadget == ChCLID_CHGVECT ? fieldref::Kind::VECTOR : fieldref::Kind::PANEL;
+    p3page::Field f = p3page::field(kind, text, parent, container, p3page::FILLX, -1, attribute, method,
+                                    method ? p3page::Route::HANDLER : p3page::Route::NONE);
     f = p3page::shown_by_hook(p3page::as_widget(f, gadget, shown));
     if (tip >= 0) f = p3page::with_tip(f, tip);
     return f;
@@ -200,6 +209,13 @@ void *write_values(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d,
 {
     write_ch(f, d->model, p1, p3);
     return obj;
+}
+
+p3page::Field file_field(int text, int tip, int box, NqINT attribute, int method, const NqTAG *browse)
+{
+    p3page::Field f =
+        p3page::field(fieldref::Kind::BROWSE, text, box, box, p3page::FILLX, 0, attribute, method, p3page::Route::TEXT);
+    return p3page::with_tip(p3page::with_tags(f, browse), tip);
 }
 
 p3page::Field button(int text, int tip, int parent, int container, int method)

@@ -17,6 +17,20 @@
     enum Entry { LIST(CHPAGE_ENTRY) E_COUNT };                                                                         \
     NqLOCALE texts[E_COUNT] = {LIST(CHPAGE_LOCALE)}
 
+// The rows of the four script files' labels and tips (a System's and a Controls object's), for a
+// page's text list.
+#define CHPAGE_SCRIPT_TEXTS(X)                                                                                         \
+    X(E_JSSTART, "JsStart", "When sim. starts:")                                                                       \
+    X(E_JSSTART_TIP, "JsStartTip",                                                                                     \
+      "A .js file with initializations and definitions to be executed when simulation begins")                         \
+    X(E_JSUPDATE, "JsUpdate", "For each update:")                                                                      \
+    X(E_JSUPDATE_TIP, "JsUpdateTip",                                                                                   \
+      "A .js file with javascript commands to be executed at each 'update' of variables.")                             \
+    X(E_JSSTEP, "JsStep", "For each step:")                                                                            \
+    X(E_JSSTEP_TIP, "JsStepTip", "A .js file with javascript commands to be executed at each integration step.")       \
+    X(E_JS3D, "Js3DStep", "For view step:")                                                                            \
+    X(E_JS3D_TIP, "Js3DStepTip", "A .js file with javascript commands to be executed at each interface 'macro step'.")
+
 namespace chpage {
 
 // A framed box titled `title` inside box `container`.
@@ -65,18 +79,19 @@ struct Tabs {
     int method;
     void (*refresh)(const p3page::Page &p, p3page::Data *d, NqOBJ *list);
 };
-// The top box of such a page (its first), showing the picture `*File` of the plug-in `*Reg`.
-template <const char *const *File, NqCLASSREG *Reg>
+// The top box of such a page (its first), showing the picture `*File` of the plug-in `*Reg` (a
+// missing picture reported when `Report`).
+template <const char *const *File, NqCLASSREG *Reg, bool Report = true>
 bool fill_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
 {
-    load_picture(Reg->app, *File, d->window, d->packers[0], &p3page::own_of<Tabbed>(d)->picture, true);
+    load_picture(Reg->app, *File, d->window, d->packers[0], &p3page::own_of<Tabbed>(d)->picture, Report);
     return true;
 }
-template <const char *const *File, NqCLASSREG *Reg>
+template <const char *const *File, NqCLASSREG *Reg, bool Report = true>
 constexpr p3page::Box picture_box()
 {
     return p3page::filled_by(p3page::packer_box(NqPAOF_VERTICAL, p3page::PAGE, p3page::COLUMN, 0),
-                             fill_picture<File, Reg>);
+                             fill_picture<File, Reg, Report>);
 }
 // The packer of one tab of the tab widget's box `tabs`.
 constexpr p3page::Box tab_page(int tabs) { return p3page::packer_box(NqPAOF_VERTICAL, tabs, p3page::COLUMN, 0); }
@@ -84,6 +99,9 @@ constexpr p3page::Box tab_page(int tabs) { return p3page::packer_box(NqPAOF_VERT
 // Shows the active tab's packer alone (the first tab at the page's lay-out).
 void show_tab(const Tabs &t, p3page::Data *d);
 void lay_out_tabs(const Tabs &t, p3page::Data *d);
+// The picture's realize and release, for any page whose own record begins with Tabbed. False for
+// another message.
+bool picture_methods(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result);
 // The page's messages common to the tabbed pages: the refresh while visible, the picture's
 // realize and release, the tab switch. False for another message.
 bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
@@ -125,6 +143,9 @@ bool write_ch(const p3page::Field &f, NqOBJ *model, void *p1, void *p3);
 // The handler of a page whose only written fields are value gadgets (write_ch).
 void *write_values(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1,
                    void *p3);
+
+// A file field with its requester (`browse`: its folder and prompt), written as the file chosen.
+p3page::Field file_field(int text, int tip, int box, NqINT attribute, int method, const NqTAG *browse);
 
 // A push button field (its click goes to the page's handler).
 p3page::Field button(int text, int tip, int parent, int container, int method);

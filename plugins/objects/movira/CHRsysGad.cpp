@@ -187,16 +187,7 @@ using p3page::Route;
     X(E_KEEP, "KeepAssembled", "Keep always assembled")                                                                \
     X(E_KEEP_TIP, "KeepAssembledTip",                                                                                  \
       "If ON, mechanisms are always kept assembled even during normal 'move' or 'rotate' operations (persistent IK)")  \
-    X(E_JSSTART, "JsStart", "When sim. starts:")                                                                       \
-    X(E_JSSTART_TIP, "JsStartTip",                                                                                     \
-      "A .js file with initializations and definitions to be executed when simulation begins")                         \
-    X(E_JSUPDATE, "JsUpdate", "For each update:")                                                                      \
-    X(E_JSUPDATE_TIP, "JsUpdateTip",                                                                                   \
-      "A .js file with javascript commands to be executed at each 'update' of variables.")                             \
-    X(E_JSSTEP, "JsStep", "For each step:")                                                                            \
-    X(E_JSSTEP_TIP, "JsStepTip", "A .js file with javascript commands to be executed at each integration step.")       \
-    X(E_JS3D, "Js3DStep", "For view step:")                                                                            \
-    X(E_JS3D_TIP, "Js3DStepTip", "A .js file with javascript commands to be executed at each interface 'macro step'.") \
+    CHPAGE_SCRIPT_TEXTS(X)                                                                                             \
     X(E_FILE, "File", "File")
 
 CHPAGE_TEXTS(SYSGAD_TEXTS);
@@ -405,8 +396,7 @@ Field count(int text, int tip, NqINT attribute)
 }
 Field script(int text, int tip, NqINT attribute, int method)
 {
-    Field f = p3page::field(fieldref::Kind::BROWSE, text, B_JS, B_JS, p3page::FILLX, 0, attribute, method, Route::TEXT);
-    return tipped(p3page::with_tags(f, script_browse), tip);
+    return chpage::file_field(text, tip, B_JS, attribute, method, script_browse);
 }
 
 const Field fields[F_COUNT] = {

@@ -58,6 +58,7 @@
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHRsysGad.h"
 #include "plugins/objects/movira/CHRbodyGad.h"
+#include "plugins/objects/movira/CHRcontrolsGad.h"
 #include "plugins/objects/movira/CHRforceGad.h"
 #include "plugins/objects/movira/CHRmarkerGad.h"
 #include "plugins/objects/movira/CHRplacerGad.h"
@@ -192,7 +193,8 @@ bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
     return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app) && ChrRegisterMarkerGadClass(app) &&
-           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app) && ChrRegisterReadmeGadClass(app);
+           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app) && ChrRegisterReadmeGadClass(app) &&
+           ChrRegisterControlsGadClass(app);
 }
 
 } // namespace

@@ -98,15 +98,9 @@ TEST_F(BodyGad, RecomputeWeighsEverySelectedBodyAndOverNoneOnlyLocks)
     EXPECT_NEAR(I[2], m * (4 + 1) / 12, 0.04 * m * 5 / 12);
 
     // A page over a layer with nothing selected: the click reaches no Body.
-    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-    ASSERT_NE(empty, nullptr);
     listen_to(body, &heard_a);
-    NqOBJ *lone = (NqOBJ *)NqObjectCreate(ChCLID_BODYGAD, NqWGA_Parent, window(), NqWGA_Model, empty, NqTAG_END);
-    ASSERT_NE(lone, nullptr);
-    NqSendMsgA3(lone, CHRBODYGADM_RECOMPUTE, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+    click_over_none(ChCLID_BODYGAD, CHRBODYGADM_RECOMPUTE);
     EXPECT_TRUE(heard_a.empty());
-    NqObjectDelete(lone);
-    NqObjectDelete(empty);
 }
 
 TEST_F(BodyGad, TheAxesWireDrawsAndIsHitAlongItsAxesOfCreation)

@@ -46,15 +46,9 @@ TEST_F(ReadmeGad, TheAddressReachesEverySelectedReadmeAndTheButtonOpensEachOnce)
     EXPECT_EQ(shown, (std::set<std::string>{"http://one", "http://two"}));
 
     // A page over a layer with nothing selected opens nothing.
-    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-    ASSERT_NE(empty, nullptr);
-    NqOBJ *lone = (NqOBJ *)NqObjectCreate(ChCLID_READMEGAD, NqWGA_Parent, window(), NqWGA_Model, empty, NqTAG_END);
-    ASSERT_NE(lone, nullptr);
     NqHostShownHtmlClear();
-    NqSendMsgA3(lone, CHRREADMEGADM_OPEN, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+    click_over_none(ChCLID_READMEGAD, CHRREADMEGADM_OPEN);
     EXPECT_EQ(NqHostShownHtmlCount(), 0);
-    NqObjectDelete(lone);
-    NqObjectDelete(empty);
 }
 
 } // namespace

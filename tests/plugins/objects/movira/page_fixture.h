@@ -10,6 +10,7 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqwin/nqbutton.h"
 #include "oops/nqwidget.h"
 
 class PageTest : public MoviraTest {
@@ -96,5 +97,16 @@ class PageTest : public MoviraTest {
         NqOBJ *list = nullptr;
         NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
         NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+    }
+    // A click of the button of `method` on a page of class `clid` over a layer with nothing selected.
+    void click_over_none(NqCLID clid, int method)
+    {
+        NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        ASSERT_NE(empty, nullptr);
+        NqOBJ *lone = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, window(), NqWGA_Model, empty, NqTAG_END);
+        EXPECT_NE(lone, nullptr);
+        if (lone) NqSendMsgA3(lone, method, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+        if (lone) NqObjectDelete(lone);
+        NqObjectDelete(empty);
     }
 };
