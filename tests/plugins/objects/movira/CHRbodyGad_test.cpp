@@ -8,8 +8,10 @@
 #include "nqgad/nqvalgad.h"
 #include "nqobj/nqcube.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqimgdisp.h"
 #include "nqwire/nqwire.h"
 #include "page_fixture.h"
+#include "support/nqtestdirs.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRbody.h"
@@ -33,8 +35,10 @@ class BodyGad : public PageTest {
 TEST_F(BodyGad, FieldsAndTogglesWriteEverySelectedBody)
 {
     two();
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir()); // where movira/icons is
     NqOBJ *page = open();
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(of_class(NqCLID_IMAGEDISPLAYWINDOW).size(), 1u) << "the Body picture of the plug-in's data";
     NqOBJ *mass = widget("Mass", NqCLID_FLOATGADGET);
     ASSERT_NE(mass, nullptr);
     const NqINT steps = undo_steps();
