@@ -73,7 +73,7 @@ struct PolyKind {
     const int (*segments)[2];
     int nsegments;
     NqFLOAT param_scale;     // the hit parameter: (segment + parameter along it) times this; 0: the parameter alone
-    NqFLOATCOLOR drawn[3];   // the colour drawn (the polyline's), or each axis's
+    NqFLOATCOLOR drawn[3];   // the colour of each axis (a polyline is drawn in its class's colour)
     NqWIRECOLOR class_color; // the class's colour
     void (*made)(NqOBJ *object, NqVECTOR *points);   // the points at creation
     void (*update)(NqOBJ *object, NqVECTOR *points); // at each update (NULL: kept); for the axes, drawn
@@ -89,7 +89,7 @@ PolyKind kinds[] = {
      chain,
      7,
      0.125,
-     {{1.0, 0.8, 0.0, 1.0}},
+     {},
      {{1.0, 0.8, 0.0}, 1},
      force_update,
      force_update,
@@ -102,7 +102,7 @@ PolyKind kinds[] = {
      chain,
      1,
      0.5,
-     {{1.0, 0.7, 0.7, 1.0}},
+     {},
      {{1.0, 0.7, 0.7}, 1},
      placer_update,
      placer_update,
@@ -168,7 +168,9 @@ void *draw(const PolyKind &k, NqCLASS *cl, NqOBJ *obj, NqOBJ *dc)
 {
     if (!dc) return NqIntToWord(1);
     if (!k.axes) {
-        NqSendMsgA3(dc, NqWFDCM_SETCOLOR, NULL, NULL, (void *)&k.drawn[0]);
+        const NqFLOATCOLOR3 &c = colors[&k - kinds].color;
+        const NqFLOATCOLOR line = {c.red, c.green, c.blue, 1.0};
+        NqSendMsgA3(dc, NqWFDCM_SETCOLOR, NULL, NULL, (void *)&line);
         NqSendMsgA3(dc, NqWFDCM_DRAWPOLY, NqIntToWord(k.count), NULL, data_of(cl, obj)->points);
         return NqIntToWord(1);
     }

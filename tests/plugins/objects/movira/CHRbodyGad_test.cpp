@@ -119,20 +119,15 @@ TEST_F(BodyGad, TheAxesWireDrawsAndIsHitAlongItsAxesOfCreation)
     double L = 0, twice = 0;
     NqGetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &L, NqTAG_END);
     ASSERT_GT(L, 0);
-    // Hit near the end of the X axis (no view camera: the hit point's own distance counts).
-    NqVECTOR at = {L * 0.9, 0, 0};
+    // A hit on the X axis, near its end.
     NqFLOAT param[2] = {-1, -1};
-    NqTAG tags[] = {{NqWIREA_HitParam, param}, {NqTAG_END, NULL}};
-    void *hit = NqSendMsgA3(wire, NqWIREM_HITCURVEU, &at, NULL, tags);
-    if (NqWordToInt(hit) == 0) {
-        EXPECT_EQ(param[0], 0);
-        EXPECT_NEAR(param[1], 0.9, 0.05);
-    }
+    ASSERT_EQ(hit(wire, {L * 0.9, 0, 0}, param, 8 * L), 0);
+    EXPECT_EQ(param[0], 0);
+    EXPECT_NEAR(param[1], 0.9, 1e-6);
     // A longer class axis changes the drawing, not the wire's hit test.
     twice = 4 * L;
     NqSetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &twice, NqTAG_END);
-    NqVECTOR far = {L * 3, 0, 0};
-    EXPECT_EQ(NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &far, NULL, tags)), -1);
+    EXPECT_EQ(hit(wire, {L * 3, 0, 0}, param, 8 * L), -1);
     NqSetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &L, NqTAG_END);
     NqObjectDelete(wire);
 }

@@ -128,16 +128,24 @@ TEST_F(ForceGad, TheWireDrawsTheArrowOfTheModeAtItsLastUpdate)
     NqSetAttrs(force, ChFORCEA_Mode, NqIntToWord(5), NqTAG_END);
     NqSendMsgA3(wire, NqRM_UPDATE, NULL, NULL, NULL);
     EXPECT_DOUBLE_EQ(drawn()[1].s, 0.1);
-    // A hit on the last segment of the torque's arrow (no view camera: the point's own distance).
-    NqVECTOR at = {0, 0.054, -0.076};
+    // A hit in the middle of the force arrow's last segment, (0.08, 0, -0.01) to (0.1, 0, 0), seen
+    // down Y: 12 pixels from the shaft at least.
+    NqSetAttrs(force, ChFORCEA_Mode, NqIntToWord(0), NqTAG_END);
+    NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL);
     NqFLOAT param[2] = {-1, -1};
-    NqTAG tags[] = {{NqWIREA_HitParam, param}, {NqTAG_END, NULL}};
-    if (NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &at, NULL, tags)) == 0 && param[1] >= 0.75) {
-        EXPECT_EQ(param[0], 0);
-        EXPECT_LE(param[1], 0.875);
-    }
-    NqVECTOR far = {5, 5, 5};
-    EXPECT_EQ(NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &far, NULL, tags)), -1);
+    ASSERT_EQ(hit(wire, {0.09, 0, -0.005}, param, 0.25), 0);
+    EXPECT_EQ(param[0], 0);
+    EXPECT_NEAR(param[1], (6 + 0.5) * 0.125, 1e-6) << "the last segment's middle: between 0.75 and 0.875";
+    EXPECT_EQ(hit(wire, {5, 5, 5}, param, 0.25), -1);
+    // The class's colour is the one drawn.
+    const NqFLOATCOLOR3 blue = {0, 0, 1};
+    NqSetClassAttrs(ChCLID_FORCEWIRE, NqWIRECA_Color, &blue, NqTAG_END);
+    NqWireDCClear(dc);
+    NqSendMsgA3(wire, NqWIREM_RENDERGEOMETRY, NULL, dc, NULL);
+    ASSERT_GE(NqWireDCCount(dc), 1);
+    EXPECT_FLOAT_EQ(NqWireDCCall(dc, NqWireDCCount(dc) - 1)->color.blue, 1.0f);
+    const NqFLOATCOLOR3 start = {1.0, 0.8, 0.0};
+    NqSetClassAttrs(ChCLID_FORCEWIRE, NqWIRECA_Color, &start, NqTAG_END);
     NqObjectDelete(dc);
     NqObjectDelete(wire);
 }

@@ -72,10 +72,12 @@ TEST_F(PlacerGad, TheWireIsTheLineToTheDistanceOfItsLastUpdate)
     NqSetAttrs(placer, ChPLACERA_Dist, &none, NqTAG_END);
     NqSendMsgA3(wire, NqRM_UPDATE, NULL, NULL, NULL);
     EXPECT_DOUBLE_EQ(end(), 0);
-    NqVECTOR away = {0.3, 0, 0};
     NqFLOAT param[2] = {-1, -1};
-    NqTAG tags[] = {{NqWIREA_HitParam, param}, {NqTAG_END, NULL}};
-    EXPECT_EQ(NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &away, NULL, tags)), -1);
+    EXPECT_EQ(hit(wire, {0.3, 0, 0}, param, 2), -1) << "a zero line is hit at its origin only";
+    NqSetAttrs(placer, ChPLACERA_Dist, &half, NqTAG_END);
+    NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL);
+    ASSERT_EQ(hit(wire, {0.3, 0, 0}, param, 2), 0);
+    EXPECT_NEAR(param[1], 0.6 * 0.5, 1e-6);
     NqObjectDelete(dc);
     NqObjectDelete(wire);
 }

@@ -155,14 +155,17 @@ TEST_F(SysGad, ButtonsRunTheirCommandOnEachSelectedSystem)
         ASSERT_NE(button, nullptr);
         NqHostClickGadget(button, ++value);
         for (auto *heard : {&heard_a, &heard_b}) {
-            if (c.notice) EXPECT_NE(std::find(heard->begin(), heard->end(), c.notice), heard->end());
+            if (c.notice) {
+                EXPECT_NE(std::find(heard->begin(), heard->end(), c.notice), heard->end());
+            }
             if (c.stores) {
                 ASSERT_FALSE(heard->empty());
                 EXPECT_EQ(heard->front(), ChSYSA_Stored) << "the value is stored before the command runs";
             }
         }
-        if (c.stores)
+        if (c.stores) {
             for (NqOBJ *s : {a, b}) EXPECT_EQ(geti(s, ChSYSA_Stored), value);
+        }
     }
     // Without a model a command does nothing.
     heard_a.clear();
