@@ -28,6 +28,8 @@
 #include "oops/nqdc.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
+#include "support/nqtestdirs.h"
+#include "oops/nqplugins.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHRsysGad.h"
 #include "plugins/objects/movira/CHRsystem.h"
@@ -278,6 +280,35 @@ TEST_F(SysGad, TheChrSaveWritesTheTextAndTheSceneBesideIt)
     NqSendMsgA3(page, CHRSYSGADM_SAVEAS, NULL, NULL, NULL);
     EXPECT_FALSE(exists(home.path() + "/missing/folder.3ds"));
     EXPECT_FALSE(reports().empty());
+}
+
+// A host with the physics plug-in and without a "3DS" saver: the ".chr" is written and the
+// missing export reported.
+class SysGadWithout3ds : public SysGad {
+  protected:
+    SysGadWithout3ds() { load_plugins = false; }
+    void SetUp() override
+    {
+        SysGad::SetUp();
+        const std::string file = std::string(nqtest::plugin_dir()) + "/movira" + NqPLUGIN_SUFFIX;
+        ASSERT_TRUE(NqOpenHook(0, const_cast<char *>(file.c_str()), app)) << file;
+    }
+};
+
+TEST_F(SysGadWithout3ds, TheChrIsWrittenAndTheMissingExportReported)
+{
+    selected(make(ChCLID_SYSTEM));
+    ASSERT_TRUE(NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_REBUILD, NULL, NULL, NULL));
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    const std::string chr = home.path() + "/alone.chr";
+    reports().clear();
+    NqHostAnswerRequester(chr.c_str());
+    NqSendMsgA3(page, CHRSYSGADM_SAVEAS, NULL, NULL, NULL);
+    EXPECT_TRUE(exists(chr));
+    EXPECT_FALSE(exists(home.path() + "/alone.3ds"));
+    ASSERT_FALSE(reports().empty());
+    EXPECT_NE(reports().back().text.find("could not be exported"), std::string::npos) << reports().back().text;
 }
 
 // ---- the event monitor ----
