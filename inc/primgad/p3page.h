@@ -553,8 +553,8 @@ struct Choices {
     char **tip_slots;   // count + 1 slots
 };
 
-constexpr int MAX_FIELDS = 40;
-constexpr int MAX_BOXES = 8;
+constexpr int MAX_FIELDS = 64;
+constexpr int MAX_BOXES = 24;
 constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
 
 // Instance record of every page.

@@ -63,6 +63,13 @@
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
+#include "plugins/objects/movira/CHRsysGad.h"
+#include "plugins/objects/movira/CHRbodyGad.h"
+#include "plugins/objects/movira/CHRcontrolsGad.h"
+#include "plugins/objects/movira/CHRforceGad.h"
+#include "plugins/objects/movira/CHRmarkerGad.h"
+#include "plugins/objects/movira/CHRplacerGad.h"
+#include "plugins/objects/movira/CHRreadmeGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
@@ -256,6 +263,16 @@ bool register_tools(NqAPP *app)
     return true;
 }
 
+// The property pages of the physics objects: each binds its object class and its wire maker. A
+// host without the properties window's gadget root gets none.
+bool register_pages(NqAPP *app)
+{
+    if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
+    return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app) && ChrRegisterMarkerGadClass(app) &&
+           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app) && ChrRegisterReadmeGadClass(app) &&
+           ChrRegisterControlsGadClass(app);
+}
+
 } // namespace
 
 extern "C" {
@@ -267,10 +284,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!has(NqCLID_PRIMLAYER)) return 1;
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
-    (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
         !register_bars(app) || !register_interactors(app) || !register_tools(app) ||
-        !ChrRegisterWoptimizerToolClass(app))
+        !ChrRegisterWoptimizerToolClass(app) || !register_pages(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

@@ -7,6 +7,7 @@
 // file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
 // every file was written.
 #include <stdio.h>
+#include <algorithm>
 #include <string>
 
 #include "core/nqvector.h"
@@ -106,6 +107,54 @@ NqOBJ *man()
 }
 
 bool write_man(const std::string &path) { return write_scene(man(), path); }
+// The pictures of the physics pages: 48 x 48 true-colour BMP files, a dark field with a square of
+// the page's colour framed in white.
+constexpr int kIconSize = 48;
+
+void put_le(std::string &out, unsigned value, int bytes)
+{
+    for (int i = 0; i < bytes; i++) out.push_back((char)((value >> (8 * i)) & 0xff));
+}
+
+bool write_icon(const std::string &path, unsigned char r, unsigned char g, unsigned char b)
+{
+    const int row = kIconSize * 3; // a multiple of 4: no padding
+    std::string bmp = "BM";
+    put_le(bmp, 54 + row * kIconSize, 4);
+    put_le(bmp, 0, 4);
+    put_le(bmp, 54, 4);
+    put_le(bmp, 40, 4);
+    put_le(bmp, kIconSize, 4);
+    put_le(bmp, kIconSize, 4);
+    put_le(bmp, 1, 2);
+    put_le(bmp, 24, 2);
+    for (int i = 0; i < 6; i++) put_le(bmp, 0, 4);
+    for (int y = 0; y < kIconSize; y++)
+        for (int x = 0; x < kIconSize; x++) {
+            const int edge = std::min(std::min(x, y), std::min(kIconSize - 1 - x, kIconSize - 1 - y));
+            const bool frame = edge == 8 || edge == 9, inside = edge > 9;
+            const unsigned char px[3] = {(unsigned char)(frame    ? 255
+                                                         : inside ? b
+                                                                  : 48),
+                                         (unsigned char)(frame    ? 255
+                                                         : inside ? g
+                                                                  : 48),
+                                         (unsigned char)(frame    ? 255
+                                                         : inside ? r
+                                                                  : 56)};
+            bmp.append((const char *)px, 3);
+        }
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
+    return fclose(f) == 0 && written;
+}
+
+bool write_system_icon(const std::string &path) { return write_icon(path, 90, 140, 220); }
+bool write_body_icon(const std::string &path) { return write_icon(path, 255, 204, 0); }
+bool write_marker_icon(const std::string &path) { return write_icon(path, 0, 255, 255); }
+bool write_force_icon(const std::string &path) { return write_icon(path, 255, 128, 0); }
+bool write_controls_icon(const std::string &path) { return write_icon(path, 120, 200, 120); }
 
 // Each data file: its folder under the home, its name, and what writes it.
 const struct DataFile {
@@ -138,6 +187,11 @@ const struct DataFile {
     {"movira/symbols", "link_linactuator.nqd", write_link_symbol},
     {CH_SYMBOL_DIR, CH_SYMBOL_BODIES, write_link_bodies},
     {CH_MAN_DIR, CH_MAN_FILE, write_man},
+    {"movira/icons", "ico-syst.bmp", write_system_icon},
+    {"movira/icons", "ico-body.bmp", write_body_icon},
+    {"movira/icons", "ico-mark.bmp", write_marker_icon},
+    {"movira/icons", "ico-force.bmp", write_force_icon},
+    {"movira/icons", "ico-controls.bmp", write_controls_icon},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)
