@@ -52,6 +52,8 @@
 #include "plugins/objects/movira/CHRselbars.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRlinkWire.h"
+#include "plugins/objects/movira/CHRlinkGad.h"
+#include "nqgad/nqtabbed.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
@@ -180,6 +182,16 @@ bool register_windows(NqAPP *app)
     return !editor || register_function_gadgets(app);
 }
 
+// The property gadgets, where the host has the property-gadget root, the tab widget and the
+// physics value gadgets they are made of.
+bool register_pages(NqAPP *app)
+{
+    if (!has_all({kPropertiesGadgets, NqCLID_TABBED, ChCLID_CHGQUAT, ChCLID_CHGVECT, ChCLID_CHGMASK,
+                  ChCLID_CHGFUNCTIONS, ChCLID_CHGLIMIT, ChCLID_CHGLINKFORCE}))
+        return true;
+    return ChrRegisterLinkGadClass(app);
+}
+
 } // namespace
 
 extern "C" {
@@ -195,6 +207,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
         !register_bars(app))
         return 0;
+    if (!register_pages(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
                          (void *)CH_paste_end, (void *)CH_paste_make_unique);
