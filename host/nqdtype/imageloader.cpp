@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nqdtype/nqbmp.h"
+#include "nqdtype/nqilbm.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtypeint.h"
 #include "oops/nqerror.h"
@@ -168,10 +169,11 @@ int NqRegisterImageLoaderClass(NqAPP *app)
         NqCLID_ROOT, NqCLID_IMAGELOADER, loader_dispatch, 0, "nqimageloader", "nqdtype", NULL, 0, NULL, NULL};
     if (loader_reg.cl) return 1;
     if (!NqRegisterDTFileClass(app) || !NqRegisterRawFileClass(app) || !NqRegisterBMPClass(app) ||
-        !NqClassRegister(app, &def, &loader_reg))
+        !NqRegisterILBMClass(app) || !NqClassRegister(app, &def, &loader_reg))
         return 0;
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_RAWFILE);
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_BMP);
+    register_file_type(NqIL_HOSTPRIORITY, NqCLID_ILBM);
     return 1;
 }
 

@@ -23,4 +23,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dtypegadget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputgadget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/animsetgadget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqilbm.cpp
 )

@@ -92,6 +92,7 @@ const NqTAGNAME browse_attrs[] = {
              switch_set<&Browse::nouser>),
     NqAccess("BrowseImage", NqBRGA_BrowseImage, NqTID_BOOLEAN, switch_get<&Browse::image>, switch_set<&Browse::image>),
     NqAccess("File", NqFLA_File, NqTID_STRING, file_get, file_set),
+    NqAccess("String", NqBRGA_String, NqTID_STRING, file_get, file_set),
     NqTAGNAME{},
 };
 

@@ -24,11 +24,12 @@ NQ_EXTERN_C_BEGIN
 #define NqFLACTION_OPEN 0
 #define NqFLACTION_SAVE 1
 
-#define NqBRGM_OPENBROWSEWINDOW 278000
+#define NqBRGM_OPENBROWSEWINDOW 278001
 
-#define NqBRGA_BrowsePrompt 278500    /* char *: the requester's title (copied) */
+#define NqBRGA_String 278500          /* char *: the file name, as NqFLA_File */
 #define NqBRGA_NoUserInterface 278501 /* boolean: only the requester, no field shown */
 #define NqBRGA_BrowseImage 278502     /* boolean: the requester shows pictures */
+#define NqBRGA_BrowsePrompt 278503    /* char *: the requester's title (copied) */
 
 /* nonzero when the class exists after the call (the string field is registered first) */
 int NqRegisterBrowseGadgetClass(NqAPP *app);

@@ -553,7 +553,7 @@ struct Choices {
     char **tip_slots;   // count + 1 slots
 };
 
-constexpr int MAX_FIELDS = 40;
+constexpr int MAX_FIELDS = 64;
 constexpr int MAX_BOXES = 32;
 constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
 

@@ -58,6 +58,8 @@
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
+#include "plugins/objects/movira/CHRsysGad.h"
+#include "plugins/objects/movira/CHRbodyGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
@@ -182,14 +184,16 @@ bool register_windows(NqAPP *app)
     return !editor || register_function_gadgets(app);
 }
 
-// The property gadgets, where the host has the property-gadget root, the tab widget and the
-// physics value gadgets they are made of.
+// The property pages of the physics objects: each binds its object class and its wire maker. A
+// host without the properties window's gadget root gets none; the Link's page needs the tab
+// widget and the physics value gadgets too.
 bool register_pages(NqAPP *app)
 {
-    if (!has_all({kPropertiesGadgets, NqCLID_TABBED, ChCLID_CHGQUAT, ChCLID_CHGVECT, ChCLID_CHGMASK,
-                  ChCLID_CHGFUNCTIONS, ChCLID_CHGLIMIT, ChCLID_CHGLINKFORCE}))
-        return true;
-    return ChrRegisterLinkGadClass(app);
+    if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
+    if (!ChrRegisterSysGadClass(app) || !ChrRegisterBodyGadClass(app)) return false;
+    return !has_all({NqCLID_TABBED, ChCLID_CHGQUAT, ChCLID_CHGVECT, ChCLID_CHGMASK, ChCLID_CHGFUNCTIONS,
+                     ChCLID_CHGLIMIT, ChCLID_CHGLINKFORCE}) ||
+           ChrRegisterLinkGadClass(app);
 }
 
 } // namespace
@@ -203,11 +207,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (!has(NqCLID_PRIMLAYER)) return 1;
     if (!ChrRegisterSelectorInteractorClass(app)) return 0;
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
-    (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app))
+        !register_bars(app) || !register_pages(app))
         return 0;
-    if (!register_pages(app)) return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,
                          (void *)CH_paste_end, (void *)CH_paste_make_unique);

@@ -19,6 +19,7 @@
 #include "nqcode/nqimpexp.h"
 #include "nqdtype/nqbmp.h"
 #include "nqdtype/nqdtype.h"
+#include "nqdtype/nqilbm.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqrimage.h"
 #include "nqgad/nqmxsuper.h"
@@ -223,6 +224,17 @@ void small_psd(const std::string &f)
         fclose(out);
     }
 }
+// An IFF picture of 1 x 1, one plane, no palette.
+void small_ilbm(const std::string &f)
+{
+    static const unsigned char doc[] = {'F', 'O', 'R', 'M', 0, 0, 0,   42,  'I', 'L', 'B', 'M', 'B', 'M', 'H',  'D', 0,
+                                        0,   0,   20,  0,   1, 0, 1,   0,   0,   0,   0,   1,   0,   0,   0,    0,   0,
+                                        10,  11,  0,   1,   0, 1, 'B', 'O', 'D', 'Y', 0,   0,   0,   2,   0x80, 0};
+    if (FILE *out = fopen(f.c_str(), "wb")) {
+        fwrite(doc, 1, sizeof doc, out);
+        fclose(out);
+    }
+}
 // A terrarium elevation tile of 1 x 1 (a PNG image of one RGB pixel (128, 0, 0): 0 m).
 void small_elevation(const std::string &f)
 {
@@ -284,6 +296,7 @@ const MadeOnFile made_on_file[] = {
     {NqCLID_BMP, NqDTFA_FileName, ".bmp", small_bmp},
     {NqCLID_RAWFILE, NqDTFA_FileName, ".nqi", small_nqi},
     {NqCLID_RIMAGE, NqRIMGA_FileName, ".bmp", small_bmp},
+    {NqCLID_ILBM, NqDTFA_FileName, ".iff", small_ilbm},
     {NqCLID_JSIO, NqIEA_FileName, ".js", nullptr},
     {2246, NqDTFA_FileName, ".psd", small_psd},       // the PSD plug-in's file data type
     {3059, NqDTFA_FileName, ".avs", small_elevation}, // the earth plug-in's elevation tile

@@ -10,6 +10,7 @@
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwirestandin.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "plugins/objects/movira/CHRsysGad.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
 #include "movira_fixture.h"
 
@@ -118,13 +119,14 @@ void *diamond_log(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-// The System answers the host's request for its wire with a System wire of its own, so the
-// scene's wireframe draw reaches its contacts.
+// The System answers the host's request for its wire with a System wire of its own, made by the
+// class of its property page, so the scene's wireframe draw reaches its contacts.
 TEST_F(MoviraSystemWire, TheScenesDrawReachesTheContacts)
 {
-    NqINT bound = 0;
-    NqGetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
-    EXPECT_EQ(bound, (NqINT)ChCLID_SYSTEMWIRE);
+    NqINT bound = 0, method = 0;
+    NqGetClassAttrs(ChCLID_SYSTEM, NqPRIMCA_WireForObjClass, &bound, NqPRIMCA_WireForObjMth, &method, NqTAG_END);
+    EXPECT_EQ(bound, (NqINT)ChCLID_SYSGAD);
+    EXPECT_EQ(method, (NqINT)CHRSYSGADM_WIRE);
     NqOBJ *own = (NqOBJ *)NqSendMsgA3(sys, NqPRIMM_WIREFOROBJECT, NULL, NULL, NULL);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(NqObjectIsOfKind(own, ChCLID_SYSTEMWIRE));
