@@ -1241,21 +1241,21 @@ void engine_after(LinkGad *, Section &s, const SectionDef &, NqOBJ *list)
     static const char *const names[9] = {"M'", "M", "a'", "w'", "a", "w", "J", "t", "e"};
     static const int at[9][2] = {{80, 80},  {250, 80}, {146, 40}, {146, 55}, {216, 40},
                                  {216, 55}, {120, 20}, {180, 75}, {180, 90}};
-    float colour[9][4];
+    NqFLOAT colour[9][4]; // the colours as the draw context takes them
     for (auto &c : colour) c[0] = 0, c[1] = 1, c[2] = 1, c[3] = 0;
-    const float high[4] = {learn ? 0.0f : 1.0f, 1.0f, learn ? 0.2f : 0.0f, 0};
+    const NqFLOAT high[4] = {learn ? 0.0 : 1.0, 1.0, learn ? 0.2 : 0.0, 0};
     auto highlight = [&](int k) { memcpy(colour[k], high, sizeof high); };
     static const char *const plain[4] = {"a(t) rotation  ", "w(t) speed  ", "M(t) torque   ", "M(w) torque "};
     static const char *const primed[4] = {"a'(t) rotation ", "w'(t) speed ", "M'(t) torque ", "M'(w') torque "};
     for (int k = 0; k < 4; k++) NqSetAttrs(s.widgets[ENG_ROT + k], NqGA_Text, before ? primed[k] : plain[k], NqTAG_END);
     NqOWuSetCHFunctsGad(list, s.widgets[ENG_TORQUEW], ChLINKA_EngTorqueW, before ? 2014633 : 2014630,
                         NqOfirstInSelList(list));
-    if (before) colour[6][0] = colour[7][0] = colour[8][0] = 0.7f;
+    if (before) colour[6][0] = colour[7][0] = colour[8][0] = 0.7;
     if (m == 0) highlight(before ? 2 : 4);
     if (m == 1) highlight(before ? 3 : 5);
     if (m == 2) {
         highlight(before ? 0 : 1);
-        colour[6][0] = 0.3f;
+        colour[6][0] = 0.3;
     }
     NqOBJ *dc = nullptr;
     if (s.picture) NqGetAttrs(s.picture, NqWA_DrawContext, &dc, NqTAG_END);

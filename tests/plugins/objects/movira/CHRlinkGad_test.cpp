@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqdtype/nqdtype.h"
+#include "nqdtype/nqimageloader.h"
+#include "nqwin/nqimgdisp.h"
+#include "nqwin/nqrecdc.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqgadget.h"
@@ -306,6 +311,51 @@ TEST_F(LinkGad, ItsClassMakesTheLinksWire)
     NqObjectDelete(wire);
 }
 
+// ---- the pictures ----
+
+// The pictures the build writes into its home: every link type's, the panels and the icon, each
+// read by the image loader.
+TEST_F(LinkGad, EveryPictureOfThePageIsReadFromTheBuildsHome)
+{
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+    std::vector<std::string> names = {"panel_engine.iff", "panel_pneumatic.iff", "ico-link.bmp"};
+    for (ChBuilder_BASE *b : chstatic_register_link) names.push_back(b->pic);
+    for (const std::string &name : names) {
+        char path[NqAPP_FILENAME_SIZE] = "";
+        NqAppConfigFileName(app, path, (char *)"movira/icons", (char *)name.c_str());
+        NqOBJ *image = (NqOBJ *)NqObjectCreate(NqCLID_IMAGELOADER, NqILA_FileName, path, NqTAG_END);
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_NE(NqSendMsgA3(image, NqDTYPEM_BEGIN, NULL, NULL, NULL), nullptr) << name;
+        EXPECT_GT(geti(image, NqDTYPEA_Width), 0) << name;
+        NqObjectDelete(image);
+    }
+}
+
+// The type picture is the first link's; a refresh of the same type keeps the image it shows.
+TEST_F(LinkGad, TheTypePictureIsLoadedAgainOnlyWhenTheFirstLinksTypeChanges)
+{
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+    NqOBJ *l = link(LNK_REVOLUTE);
+    NqOBJ *g = show({l});
+    ASSERT_NE(g, nullptr);
+    auto type_picture = [&]() -> NqOBJ * {
+        for (NqOBJ *w : all()) {
+            NqOBJ *image = NqCL_ID(w) == NqCLID_IMAGEDISPLAYWINDOW ? geto(w, NqIMGDISPWA_Image) : nullptr;
+            if (image && geti(image, NqDTYPEA_Width) == 64 && geti(image, NqDTYPEA_Height) == 40) return image;
+        }
+        return nullptr;
+    };
+    NqOBJ *shown = type_picture();
+    ASSERT_NE(shown, nullptr) << "the type picture is shown";
+    refresh(g);
+    EXPECT_EQ(type_picture(), shown) << "the same type keeps its picture";
+    NqSetAttrs(l, ChLINKA_LinkType, NqIntToWord(LNK_LOCK), NqTAG_END);
+    refresh(g);
+    NqOBJ *other = type_picture();
+    EXPECT_NE(other, nullptr);
+    EXPECT_NE(other, shown) << "a new type shows its own picture";
+}
+
 // ---- motion, limits and forces ----
 
 TEST_F(LinkGad, ARevoluteShowsTheLawsOfItsConstrainedCoordinatesAndTheLimitOfItsFreeOne)
@@ -476,6 +526,37 @@ TEST_F(LinkGad, TheWheelOffersItsRangesAndFollowsItsSwitches)
     EXPECT_TRUE(shown(labelled("rotation(time) function")));
     EXPECT_FALSE(shown(labelled("fs, static friction")));
     EXPECT_FALSE(shown(labelled("slip treshold")));
+}
+
+// The engine's schematic names its values; the one its mode imposes stands out in its colour.
+TEST_F(LinkGad, TheEngineSchematicHighlightsTheImposedValue)
+{
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+    NqOBJ *l = link(LNK_ENGINE);
+    NqOBJ *g = show({l});
+    ASSERT_NE(g, nullptr);
+    tab(main_tabs(g), 3);
+    NqOBJ *dc = nullptr;
+    for (NqOBJ *w : all()) {
+        NqOBJ *image = NqCL_ID(w) == NqCLID_IMAGEDISPLAYWINDOW ? geto(w, NqIMGDISPWA_Image) : nullptr;
+        if (image && geti(image, NqDTYPEA_Width) == 160) dc = geto(w, NqWA_DrawContext);
+    }
+    ASSERT_NE(dc, nullptr) << "the panel picture is shown with a draw context";
+    ASSERT_TRUE(NqHostGadChooseInt(labelled("Mode"), 2)); // "Impose torque(w)"
+    NqRecDCClear(dc);
+    refresh(g);
+    // The colour each name is drawn in.
+    std::map<std::string, std::vector<NqFLOAT>> drawn;
+    std::vector<NqFLOAT> colour;
+    for (int i = 0; i < NqRecDCCount(dc); i++) {
+        const NqDRAWCALL *c = NqRecDCCall(dc, i);
+        if (c->method == NqDCM_SETCOLORRGBA) colour.assign((NqFLOAT *)c->p3, (NqFLOAT *)c->p3 + 4);
+        if (c->method == NqDCM_TEXT && c->text) drawn[c->text] = colour;
+    }
+    ASSERT_EQ(drawn.size(), 9u);
+    EXPECT_EQ(drawn["M"], (std::vector<NqFLOAT>{1, 1, 0, 0})) << "the imposed torque";
+    EXPECT_EQ(drawn["M'"], (std::vector<NqFLOAT>{0, 1, 1, 0}));
+    EXPECT_EQ(drawn["J"], (std::vector<NqFLOAT>{0.3, 1, 1, 0}));
 }
 
 TEST_F(LinkGad, TheEngineShowsTheLawOfItsModeAndTheNamesOfItsSide)
