@@ -12,7 +12,7 @@
 #include "oops/nqgadget.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRmass.h"
 #include "primgad/p3level.h"
@@ -160,38 +160,21 @@ enum BoxIndex {
     B_COUNT
 };
 
-struct Own {
-    chpage::Picture picture;
-    NqINT active_tab;
-};
-Own *own(p3page::Data *d) { return p3page::own_of<Own>(d); }
-
-bool make_picture(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    chpage::load_picture(bodygad_reg.app, "ico-body.bmp", d->window, d->packers[B_TOP], &own(d)->picture, true);
-    return true;
-}
-
-constexpr Box in(Box b, int container)
-{
-    b.container = container;
-    return b;
-}
-constexpr Box group(int title, int container) { return in(p3page::frame_box(title, 0), container); }
+const char *const picture = "ico-body.bmp";
 
 const Box boxes[B_COUNT] = {
-    p3page::filled_by(p3page::packer_box(NqPAOF_VERTICAL, p3page::PAGE, p3page::COLUMN, 0), make_picture),
+    chpage::picture_box<&picture, &bodygad_reg>(),
     p3page::tabbed_box(E_TABS, 0, &tab_labels, &first_tab, CHRBODYGADM_TAB),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
-    group(E_G_MASS, B_ATTRIBUTES),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::tab_page(B_TABS),
+    chpage::group(E_G_MASS, B_ATTRIBUTES),
     p3page::packer_box(NqPAOF_HORIZONTAL, B_MASS, p3page::COLUMN, 0),
-    group(E_G_OTHER, B_ATTRIBUTES),
-    group(E_G_POSITION, B_COORDINATES),
-    group(E_G_SPEED, B_COORDINATES),
-    group(E_G_ACCELERATION, B_COORDINATES),
-    group(E_G_COLLISION, B_COLLISION),
+    chpage::group(E_G_OTHER, B_ATTRIBUTES),
+    chpage::group(E_G_POSITION, B_COORDINATES),
+    chpage::group(E_G_SPEED, B_COORDINATES),
+    chpage::group(E_G_ACCELERATION, B_COORDINATES),
+    chpage::group(E_G_COLLISION, B_COLLISION),
 };
 constexpr int kPages[] = {B_ATTRIBUTES, B_COORDINATES, B_COLLISION};
 
@@ -254,20 +237,6 @@ const p3page::TagRange watched_ranges[] = {
     {2008501, 2008511}, {2008514, 2008517}, {2008523, 2008524}, {2008527, 2008532}};
 const NqINT watched_tags[] = {ChBODYM_FOLLOW, ChBODYM_RECOMPUTEMASS, NqTTM_TIME, NqPRIMM_MATRIXCHANGED};
 
-void show_tab(p3page::Data *d)
-{
-    NqOBJ *pages[3];
-    for (int i = 0; i < 3; i++) pages[i] = d->packers[kPages[i]];
-    chpage::show_tab(d->frames[B_TABS], pages, 3, d->window, &own(d)->active_tab);
-}
-
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    own(d)->active_tab = first_tab;
-    show_tab(d);
-    return true;
-}
-
 void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
 {
     p3page::refresh_page(p, d, list);
@@ -281,30 +250,16 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
             if (d->widgets[f]) NqSetAttrs(d->widgets[f], NqGA_Disabled, NqIntToWord(!selected), NqTAG_END);
 }
 
+const chpage::Tabs tabs = {B_TABS, kPages, 3, CHRBODYGADM_TAB, refresh};
+
 bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    p3page::Data *d = p3page::data_of(cl, obj);
-    switch (method) {
-    case NqPRPGADM_DOUPDATE:
-        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) refresh(p, d, (NqOBJ *)p3);
-        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return true;
-    case NqRM_DELETE: chpage::drop_picture(&own(d)->picture); return false;
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (own(d)->picture.display) NqSendMsgA3(own(d)->picture.display, NqWGM_REALIZE, NULL, NULL, NULL);
-        *result = NqIntToWord(1);
-        return true;
-    case CHRBODYGADM_TAB:
-        show_tab(d);
-        *result = NqIntToWord(1);
-        return true;
-    case 2010011: // reached from outside only: the Bodies' no-op
-        chpage::perform_on_selected(d->model, ChBODYM_NOTHING);
-        *result = obj;
-        return true;
-    default: return false;
-    }
+    if (chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result)) return true;
+    if (method != 2010011) return false;
+    // Reached from outside only: the Bodies' no-op.
+    chpage::perform_on_selected(p3page::data_of(cl, obj)->model, ChBODYM_NOTHING);
+    *result = obj;
+    return true;
 }
 
 void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const Field &f, void *p1, void *p3)
@@ -315,12 +270,6 @@ void *handler(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, cons
     return obj;
 }
 
-bool class_methods(const p3page::Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *p3, void **result)
-{
-    return chpage::make_wire(method, CHRBODYGADM_WIRE, ChCLID_BODYWIRE, p3, result);
-}
-
-// What the page builds on; the objects then name this class their wire maker.
 int register_super(NqAPP *app)
 {
     return chpage::register_wired_super(app, ChCLID_BODY, ChCLID_BODYGAD, CHRBODYGADM_WIRE, ChrRegisterBodyWireClass);
@@ -332,10 +281,10 @@ const p3page::Page page =
         .with_fields(fields)
         .watching(watched_ranges)
         .watching(watched_tags)
-        .keeping_own((int)sizeof(Own))
-        .laid_out_by(lay_out)
+        .keeping_own((int)sizeof(chpage::Tabbed))
+        .laid_out_by(chpage::lay_out_of<&tabs>)
         .answering(methods)
-        .answering_class(class_methods)
+        .answering_class(chpage::wire_maker<CHRBODYGADM_WIRE, ChCLID_BODYWIRE>)
         .handled_by(handler)
         .registering_super(register_super);
 

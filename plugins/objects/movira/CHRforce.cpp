@@ -190,7 +190,15 @@ void force_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *taken, int why)
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
 }
 
-const NqATTRCLASS force_class = {force_attrs, nullptr, "Force", force_init, force_changed, nullptr};
+// The class names the maker of the Forces' wireframes (its page's class, when that is loaded).
+chr::AxesClass force_wire = {0};
+const NqTAGNAME force_class_attrs[] = {
+    NqClassVar("WireForObjClass", NqPRIMCA_WireForObjClass, NqTID_INTEGER, &force_wire.wire_class).hidden(),
+    NqClassVar("WireForObjMth", NqPRIMCA_WireForObjMth, NqTID_INTEGER, &force_wire.wire_mth).hidden(),
+    NqTAGNAME{},
+};
+
+const NqATTRCLASS force_class = {force_attrs, nullptr, "Force", force_init, force_changed, force_class_attrs};
 
 // The record after the group's fields: the library force as the library streams it (since class
 // version 1; an older record leaves the force as it was).
@@ -249,6 +257,7 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (read && !streamed) follow_host(force_of(cl, obj), obj);
         return read;
     }
+    case NqPRIMM_WIREFOROBJECT: return chr::wire_for_object(force_wire, p1, p2, obj);
     case ChFORCEM_NOTHING: return NqIntToWord(1);
     case ChFORCEM_FOLLOW: along_force(force_of(cl, obj), obj); return NqIntToWord(1);
     case NqPRIMM_MATRIXCHANGED: {
@@ -263,6 +272,7 @@ void *force_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             chr::forget_queued_rebuild(force_reg.app);
             NqClassRegFree(&force_reg);
             force_counter = 0;
+            force_wire = chr::AxesClass{0};
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;

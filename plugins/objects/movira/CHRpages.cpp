@@ -3,6 +3,7 @@
 
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqimageloader.h"
+#include "nqgad/nqprpgad.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
@@ -17,7 +18,9 @@
 #include "oops/nqhold.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHGselect.h"
+#include "plugins/objects/movira/CHRutils.h"
 #include "primgad/p3level.h"
 
 namespace chpage {
@@ -74,6 +77,56 @@ void show_tab(NqOBJ *tabs, NqOBJ *const *pages, int count, NqOBJ *window, NqINT 
     if (window) NqSendMsgA3(window, NqWGM_FIT, NULL, NULL, NULL);
 }
 
+Tabbed *tabbed(p3page::Data *d) { return p3page::own_of<Tabbed>(d); }
+
+void show_tab(const Tabs &t, p3page::Data *d)
+{
+    NqOBJ *pages[8] = {};
+    const int n = t.count < 8 ? t.count : 8;
+    for (int i = 0; i < n; i++) pages[i] = d->packers[t.pages[i]];
+    show_tab(d->frames[t.tabs_box], pages, n, d->window, &tabbed(d)->active_tab);
+}
+
+void lay_out_tabs(const Tabs &t, p3page::Data *d)
+{
+    tabbed(d)->active_tab = 0;
+    show_tab(t, d);
+}
+
+bool picture_methods(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
+{
+    Tabbed *own = tabbed(p3page::data_of(cl, obj));
+    if (method == NqRM_DELETE) {
+        drop_picture(&own->picture);
+        return false;
+    }
+    if (method == NqWGM_REALIZE) {
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (own->picture.display) NqSendMsgA3(own->picture.display, NqWGM_REALIZE, NULL, NULL, NULL);
+        *result = NqIntToWord(1);
+        return true;
+    }
+    return false;
+}
+
+bool tabbed_methods(const Tabs &t, const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+                    void *p3, void **result)
+{
+    p3page::Data *d = p3page::data_of(cl, obj);
+    if (method == NqPRPGADM_DOUPDATE) {
+        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) t.refresh(p, d, (NqOBJ *)p3);
+        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    }
+    if (picture_methods(cl, obj, method, p1, p2, p3, result)) return true;
+    if (method == t.method) {
+        show_tab(t, d);
+        *result = NqIntToWord(1);
+        return true;
+    }
+    return false;
+}
+
 void perform_on_selected(NqOBJ *model, NqINT method, void *message)
 {
     if (!model) return;
@@ -88,11 +141,14 @@ namespace {
 const NqTAG read_only_vector[] = {{CHGVECTA_ReadOnly, NqIntToWord(1)}, {NqTAG_END, NULL}};
 const NqTAG toggled[] = {{NqGA_Toggle, NqIntToWord(1)}, {NqTAG_END, NULL}};
 
+// A value gadget's field. A vector is a VECTOR field; a rotation (four numbers) or a function,
+// which no kind of the table shows, is a panel of its gadget's class, shown by refresh_ch alone.
 p3page::Field ch_field(NqCLID gadget, NqINT shown, int text, int tip, int parent, int container, NqINT attribute,
                        int method)
 {
-    p3page::Field f = p3page::field(fieldref::Kind::VECTOR, text, parent, container, p3page::FILLX, -1, attribute,
-                                    method, method ? p3page::Route::HANDLER : p3page::Route::NONE);
+    const fieldref::Kind kind = gadget == ChCLID_CHGVECT ? fieldref::Kind::VECTOR : fieldref::Kind::PANEL;
+    p3page::Field f = p3page::field(kind, text, parent, container, p3page::FILLX, -1, attribute, method,
+                                    method ? p3page::Route::HANDLER : p3page::Route::NONE);
     f = p3page::shown_by_hook(p3page::as_widget(f, gadget, shown));
     if (tip >= 0) f = p3page::with_tip(f, tip);
     return f;
@@ -111,14 +167,24 @@ p3page::Field ch_rotation(int text, int tip, int parent, int container, NqINT at
     return ch_field(ChCLID_CHGQUAT, CHGQUATA_Quaternion, text, tip, parent, container, attribute, method);
 }
 
-void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
+p3page::Field ch_function(int text, int tip, int parent, int container, NqINT attribute)
 {
+    return ch_field(ChCLID_CHGFUNCTIONS, 0, text, tip, parent, container, attribute, 0);
+}
+
+void refresh_ch(const p3page::Page &p, p3page::Data *d, NqOBJ *list, NqINT time)
+{
+    NqOBJ *first = nullptr;
     for (int i = 0; i < p.nfields; i++) {
         const p3page::Field &f = p.fields[i];
         NqOBJ *w = d->widgets[i];
         if (!w || !f.attribute) continue;
         if (f.widget == ChCLID_CHGVECT) NqOWuSetCHVectorGad(list, w, f.attribute);
         if (f.widget == ChCLID_CHGQUAT) NqOWuSetCHQuatGad(list, w, f.attribute);
+        if (f.widget == ChCLID_CHGFUNCTIONS) {
+            if (!first) first = NqOfirstInSelList(list);
+            NqOWuSetCHFunctsGad(list, w, f.attribute, time, first);
+        }
     }
 }
 
@@ -136,6 +202,20 @@ bool write_ch(const p3page::Field &f, NqOBJ *model, void *p1, void *p3)
         return true;
     }
     return false;
+}
+
+void *write_values(const p3page::Page &, NqCLASS *, NqOBJ *obj, p3page::Data *d, const p3page::Field &f, void *p1,
+                   void *p3)
+{
+    write_ch(f, d->model, p1, p3);
+    return obj;
+}
+
+p3page::Field file_field(int text, int tip, int box, NqINT attribute, int method, const NqTAG *browse)
+{
+    p3page::Field f =
+        p3page::field(fieldref::Kind::BROWSE, text, box, box, p3page::FILLX, 0, attribute, method, p3page::Route::TEXT);
+    return p3page::with_tip(p3page::with_tags(f, browse), tip);
 }
 
 p3page::Field button(int text, int tip, int parent, int container, int method)

@@ -187,30 +187,10 @@ using p3page::Route;
     X(E_KEEP, "KeepAssembled", "Keep always assembled")                                                                \
     X(E_KEEP_TIP, "KeepAssembledTip",                                                                                  \
       "If ON, mechanisms are always kept assembled even during normal 'move' or 'rotate' operations (persistent IK)")  \
-    X(E_JSSTART, "JsStart", "When sim. starts:")                                                                       \
-    X(E_JSSTART_TIP, "JsStartTip",                                                                                     \
-      "A .js file with initializations and definitions to be executed when simulation begins")                         \
-    X(E_JSUPDATE, "JsUpdate", "For each update:")                                                                      \
-    X(E_JSUPDATE_TIP, "JsUpdateTip",                                                                                   \
-      "A .js file with javascript commands to be executed at each 'update' of variables.")                             \
-    X(E_JSSTEP, "JsStep", "For each step:")                                                                            \
-    X(E_JSSTEP_TIP, "JsStepTip", "A .js file with javascript commands to be executed at each integration step.")       \
-    X(E_JS3D, "Js3DStep", "For view step:")                                                                            \
-    X(E_JS3D_TIP, "Js3DStepTip", "A .js file with javascript commands to be executed at each interface 'macro step'.") \
+    CHPAGE_SCRIPT_TEXTS(X)                                                                                             \
     X(E_FILE, "File", "File")
 
-enum Entry {
-#define SYSGAD_ENTRY(e, key, text) e,
-    SYSGAD_TEXTS(SYSGAD_ENTRY)
-#undef SYSGAD_ENTRY
-        E_COUNT
-};
-
-NqLOCALE texts[E_COUNT] = {
-#define SYSGAD_LOCALE(e, key, text) {(char *)key, (char *)text, 0},
-    SYSGAD_TEXTS(SYSGAD_LOCALE)
-#undef SYSGAD_LOCALE
-};
+CHPAGE_TEXTS(SYSGAD_TEXTS);
 
 NqCLASSREG sysgad_reg;
 
@@ -270,10 +250,10 @@ constexpr int kPages[] = {B_SETTINGS, B_DATABASE, B_WORLD, B_SCRIPTING};
 
 // What each page keeps besides the scheme's record.
 struct Own {
-    chpage::Picture icon; // the System icon, when it loaded
-    NqOBJ *monitor;       // the event monitor's canvas
-    NqKEPTHOLD first;     // the first selected System at the last update
-    NqINT active_tab;     // the tab shown
+    chpage::Tabbed tabbed; // first: the System icon (when it loaded) and the tab shown
+    NqOBJ *monitor;        // the event monitor's canvas
+    NqKEPTHOLD first;      // the first selected System at the last update
+    int mouse_x;           // the monitor's last mouse position, for the redraws without one
 };
 Own *own(p3page::Data *d) { return p3page::own_of<Own>(d); }
 
@@ -285,7 +265,6 @@ constexpr Box in(Box b, int container)
     b.container = container;
     return b;
 }
-constexpr Box group(int title, int container) { return in(p3page::frame_box(title, 0), container); }
 
 const Box boxes[B_COUNT] = {
     p3page::filled_by(p3page::packer_box(NqPAOF_HORIZONTAL, p3page::PAGE, p3page::COLUMN, 0), make_icon),
@@ -296,18 +275,18 @@ const Box boxes[B_COUNT] = {
     p3page::packer_box(NqPAOF_VERTICAL, B_TABS, p3page::COLUMN, 0),
     p3page::packer_box(NqPAOF_VERTICAL, B_SETTINGS, p3page::COLUMN, 0),
     p3page::packer_box(NqPAOF_VERTICAL, B_SETTINGS, p3page::COLUMN, 0),
-    group(E_G_SIMTYPE, B_LEFT),
-    group(E_G_TOOLS, B_LEFT),
+    chpage::group(E_G_SIMTYPE, B_LEFT),
+    chpage::group(E_G_TOOLS, B_LEFT),
     p3page::packer_box(NqPAOF_HORIZONTAL, B_TOOLS, p3page::COLUMN, 0),
-    group(E_G_INTEGRATION, B_LEFT),
-    group(E_G_TIME, B_LEFT),
-    group(E_G_ASSEMBLY, B_RIGHT),
-    group(E_G_STEP, B_RIGHT),
-    group(E_G_OTHER, B_RIGHT),
-    group(E_G_ITEMS, B_DATABASE),
-    p3page::filled_by(group(E_G_MONITOR, B_DATABASE), make_monitor),
-    group(E_G_COMMON, B_WORLD),
-    group(E_G_JS, B_SCRIPTING),
+    chpage::group(E_G_INTEGRATION, B_LEFT),
+    chpage::group(E_G_TIME, B_LEFT),
+    chpage::group(E_G_ASSEMBLY, B_RIGHT),
+    chpage::group(E_G_STEP, B_RIGHT),
+    chpage::group(E_G_OTHER, B_RIGHT),
+    chpage::group(E_G_ITEMS, B_DATABASE),
+    p3page::filled_by(chpage::group(E_G_MONITOR, B_DATABASE), make_monitor),
+    chpage::group(E_G_COMMON, B_WORLD),
+    chpage::group(E_G_JS, B_SCRIPTING),
 };
 
 // ---- the fields ----
@@ -417,8 +396,7 @@ Field count(int text, int tip, NqINT attribute)
 }
 Field script(int text, int tip, NqINT attribute, int method)
 {
-    Field f = p3page::field(fieldref::Kind::BROWSE, text, B_JS, B_JS, p3page::FILLX, 0, attribute, method, Route::TEXT);
-    return tipped(p3page::with_tags(f, script_browse), tip);
+    return chpage::file_field(text, tip, B_JS, attribute, method, script_browse);
 }
 
 const Field fields[F_COUNT] = {
@@ -611,19 +589,21 @@ p3page::Data *page_of_monitor(NqOBJ *window)
     return p3page::data_of(sysgad_reg.cl, gadget);
 }
 
-int last_mouse_x = 0; // the monitor's last mouse position, for the redraws without one
-
+// The monitor's page keeps the last mouse position over it (none without a page).
 void *events_canvas_hook(NqOBJ *window, NqINT event)
 {
+    p3page::Data *d = page_of_monitor(window);
+    int unkept = 0;
+    int &mouse_x = d ? own(d)->mouse_x : unkept;
     switch (event) {
     case NqWM_MOUSEMOVE: {
         const NqWINDOWEVENT *ev = NqWindowHookEvent(window);
-        if (ev) last_mouse_x = ev->u.mouse.xy.x;
-        NqRenderEvents(window, last_mouse_x);
+        if (ev) mouse_x = ev->u.mouse.xy.x;
+        NqRenderEvents(window, mouse_x);
         break;
     }
     case NqWM_INACTIVEWINDOW:
-    case NqWM_REFRESHWINDOW: NqRenderEvents(window, last_mouse_x); break;
+    case NqWM_REFRESHWINDOW: NqRenderEvents(window, mouse_x); break;
     default: break;
     }
     return NqIntToWord(1);
@@ -650,29 +630,11 @@ bool make_monitor(const p3page::Page &, NqOBJ *obj, p3page::Data *d)
 // missing picture leaves the page without it.
 bool make_icon(const p3page::Page &, NqOBJ *, p3page::Data *d)
 {
-    chpage::load_picture(sysgad_reg.app, "ico-syst.bmp", d->window, d->packers[B_TOP], &own(d)->icon, false);
+    chpage::load_picture(sysgad_reg.app, "ico-syst.bmp", d->window, d->packers[B_TOP], &own(d)->tabbed.picture, false);
     return true;
 }
 
 // ---- the hooks ----
-
-// Shows the tab of the tab widget's choice: the other pages' packers are stealth.
-void show_tab(p3page::Data *d)
-{
-    NqOBJ *pages[4];
-    for (int i = 0; i < 4; i++) pages[i] = d->packers[kPages[i]];
-    chpage::show_tab(d->frames[B_TABS], pages, 4, d->window, &own(d)->active_tab);
-}
-
-bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
-{
-    // "Step control" and "Other options" are made and refreshed, never shown.
-    for (int b : {B_STEP, B_OTHER})
-        if (d->packers[b]) NqSetAttrs(d->packers[b], NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
-    own(d)->active_tab = first_tab;
-    show_tab(d);
-    return true;
-}
 
 // The integration cycle shows its entry from the first selected System's scheme: 0 the first
 // (the stabilizing iterations unused), 6 the second (both used), any other the first.
@@ -713,7 +675,18 @@ void refresh(const p3page::Page &p, p3page::Data *d, NqOBJ *list)
     NqHoldKeep(&own(d)->first, first);
     show_integration(d, first);
     NqOBJ *monitor = own(d)->monitor;
-    if (monitor && NqSendMsgA3(monitor, NqWGM_ISVISIBLE, NULL, NULL, NULL)) NqRenderEvents(monitor, 0);
+    if (monitor && NqSendMsgA3(monitor, NqWGM_ISVISIBLE, NULL, NULL, NULL)) NqRenderEvents(monitor, own(d)->mouse_x);
+}
+
+const chpage::Tabs tabs = {B_TABS, kPages, 4, CHRSYSGADM_TAB, refresh};
+
+bool lay_out(const p3page::Page &, NqOBJ *, p3page::Data *d)
+{
+    // "Step control" and "Other options" are made and refreshed, never shown.
+    for (int b : {B_STEP, B_OTHER})
+        if (d->packers[b]) NqSetAttrs(d->packers[b], NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
+    chpage::lay_out_tabs(tabs, d);
+    return true;
 }
 
 void release(p3page::Data *d, NqOBJ *obj)
@@ -726,28 +699,16 @@ void release(p3page::Data *d, NqOBJ *obj)
         o->monitor = nullptr;
     }
     NqHoldDrop(&o->first);
-    chpage::drop_picture(&o->icon);
 }
 
 bool methods(const p3page::Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
     p3page::Data *d = p3page::data_of(cl, obj);
+    // The monitor and the first System go before the picture.
+    if (method == NqRM_DELETE) release(d, obj);
+    // A hidden page keeps what it shows.
+    if (chpage::tabbed_methods(tabs, p, cl, obj, method, p1, p2, p3, result)) return true;
     switch (method) {
-    case NqPRPGADM_DOUPDATE:
-        // A hidden page keeps what it shows.
-        if (NqSendMsgA3(obj, NqWGM_ISVISIBLE, NULL, NULL, NULL)) refresh(p, d, (NqOBJ *)p3);
-        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return true;
-    case NqRM_DELETE: release(d, obj); return false;
-    case NqWGM_REALIZE:
-        *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (own(d)->icon.display) NqSendMsgA3(own(d)->icon.display, NqWGM_REALIZE, NULL, NULL, NULL);
-        *result = NqIntToWord(1);
-        return true;
-    case CHRSYSGADM_TAB:
-        show_tab(d);
-        *result = NqIntToWord(1);
-        return true;
     case CHRSYSGADM_OMEGA:
         if (d->model && p3) NqOWuSetFloat(d->model, ChSYSA_LcpOmega, (const NqFLOATGVAL *)p3);
         *result = obj;
@@ -843,14 +804,16 @@ void NqRenderEvents(NqOBJ *window, int mouse_x)
     const int u = (int)(h / 12.0);
     const EventKind *highlighted = nullptr;
     if (w > 4) {
-        int x = (int)w;
+        // Bar i covers the columns x - 3 to x (corners included, as the background's), the newest
+        // at the right edge.
+        int x = (int)w - 1;
         const int recorded = std::min(events->GetCount(), events->GetCapacity());
         for (int i = 0; i < recorded; i++) {
             const EventKind &k = kind_of(events->GetN(i));
             const int top = k.band * u, bottom = (k.band + 1) * u;
-            if (x - 4 <= mouse_x && mouse_x < x) {
+            if (x - 3 <= mouse_x && mouse_x <= x) {
                 set_colour(dc, 0.24, 0.28, 0.28);
-                fill(dc, x - 4, 1, x, (int)h - 2);
+                fill(dc, x - 3, 1, x, (int)h - 2);
                 highlighted = &k;
             }
             set_colour(dc, k.rgb[0], k.rgb[1], k.rgb[2]);

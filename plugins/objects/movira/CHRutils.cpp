@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
+#include "core/nqmatrix.h"
 #include "nqcode/nqanimator.h"
 #include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerlist.h"
@@ -15,6 +17,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
@@ -369,6 +372,27 @@ void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj)
 {
     if (!axes.wire_class || !NqClassFind((NqCLID)axes.wire_class)) return NULL;
     return NqSendClassMsgA3((NqCLID)axes.wire_class, axes.wire_mth, p1, p2, obj);
+}
+
+int hit_segments(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *points, int npoints, const int (*segments)[2], int nsegments,
+                 void *p1, void *p2, NqTAG *tags, NqFLOAT *t)
+{
+    std::vector<NqVECTOR> at(points, points + npoints);
+    NqMATRIX M;
+    if (NqDoSuperA3(cl, obj, NqWIREM_MATRIXFORWIREHIT, M, NULL, tags))
+        for (NqVECTOR &p : at) {
+            NqVECTOR moved;
+            NqMxTransform(&moved, M, &p);
+            p = moved;
+        }
+    NqWORD *box = (NqWORD *)NqTagVal(tags, NqWIREA_HitBox, NULL);
+    for (int i = 0; i < nsegments; i++) {
+        NqWIREHITLINE line = {(NqOBJ *)p2, box, (NqVECTOR *)p1, 0};
+        if (!NqDoSuperA3(cl, obj, NqWIREM_HITLINE, &at[segments[i][0]], &at[segments[i][1]], &line)) continue;
+        *t = line.param;
+        return i;
+    }
+    return -1;
 }
 
 // ---- the rebuild after a physics object entered or left a level ----

@@ -60,6 +60,11 @@
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHRsysGad.h"
 #include "plugins/objects/movira/CHRbodyGad.h"
+#include "plugins/objects/movira/CHRcontrolsGad.h"
+#include "plugins/objects/movira/CHRforceGad.h"
+#include "plugins/objects/movira/CHRmarkerGad.h"
+#include "plugins/objects/movira/CHRplacerGad.h"
+#include "plugins/objects/movira/CHRreadmeGad.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 
 namespace {
@@ -190,7 +195,10 @@ bool register_windows(NqAPP *app)
 bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
-    if (!ChrRegisterSysGadClass(app) || !ChrRegisterBodyGadClass(app)) return false;
+    if (!ChrRegisterSysGadClass(app) || !ChrRegisterBodyGadClass(app) || !ChrRegisterMarkerGadClass(app) ||
+        !ChrRegisterForceGadClass(app) || !ChrRegisterPlacerGadClass(app) || !ChrRegisterReadmeGadClass(app) ||
+        !ChrRegisterControlsGadClass(app))
+        return false;
     return !has_all({NqCLID_TABBED, ChCLID_CHGQUAT, ChCLID_CHGVECT, ChCLID_CHGMASK, ChCLID_CHGFUNCTIONS,
                      ChCLID_CHGLIMIT, ChCLID_CHGLINKFORCE}) ||
            ChrRegisterLinkGadClass(app);

@@ -232,8 +232,9 @@ TEST_F(IlbmPictures, WhatAFileDoesNotHoldIsRefused)
         EXPECT_EQ(NqObjectCreate(NqCLID_ILBM, NqDTFA_FileName, file.c_str(), NqRA_Error, &error, NqTAG_END), nullptr);
         EXPECT_EQ(error, NqFERR_EOF);
         EXPECT_FALSE(errors().empty()) << "the refusal is reported";
-        if (nqtest::LargestAllocation::available())
+        if (nqtest::LargestAllocation::available()) {
             EXPECT_LT(largest.bytes(), 2u << 20) << "allocated before the size was checked";
+        }
     }
     // Another form is no picture of this class.
     Bytes anim = whole.bytes();

@@ -100,6 +100,12 @@ void drag_handle_matrix(NqOBJ *obj, NqTAG *tags, NqMATRIX m);
 // NqPRIMM_WIREFOROBJECT: the wire class's method makes the object's wireframe; NULL before a
 // wire class is bound.
 void *wire_for_object(const AxesClass &axes, void *p1, void *p2, NqOBJ *obj);
+// NqWIREM_HITCURVEU of a wire of line segments: segment i runs from points[segments[i][0]] to
+// points[segments[i][1]] (object space, put through the wire's hit matrix when it has one). The
+// index of the first segment the hit (p1 the point, p2 the camera, the tags' NqWIREA_HitBox)
+// meets, with the parameter along it in *t; -1 for none.
+int hit_segments(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *points, int npoints, const int (*segments)[2], int nsegments,
+                 void *p1, void *p2, NqTAG *tags, NqFLOAT *t);
 
 // A physics object entered or left a level: the whole model is rebuilt from the scene once the
 // application `app` is idle again, one rebuild for however many objects moved meanwhile (a level

@@ -7,6 +7,8 @@
 // file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
 // every file was written.
 #include <stdio.h>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,19 +139,20 @@ bool write_ilbm(const std::string &path, const Hatch &h)
     return NqWriteFileWhole(path.c_str(), file.data(), file.size(), NqWRITE_TARGETMODE) != 0;
 }
 
-// A BMP picture, written by the host's BMP image.
-bool write_bmp(const std::string &path, const Hatch &h)
+// A BMP picture of `width` x `height`, each pixel's colour from `pixel`, written by the host's
+// BMP image.
+bool write_bmp(const std::string &path, int width, int height,
+               const std::function<void(int x, int y, unsigned char rgb[3])> &pixel)
 {
-    NqOBJ *image = (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode,
-                                           NqIntToWord(NqDTMODE_WRITE), NqDTYPEA_Width, NqIntToWord(h.width),
-                                           NqDTYPEA_Height, NqIntToWord(h.height), NqTAG_END);
+    NqOBJ *image =
+        (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                                NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
     if (!image) return false;
     NqSendMsgA(image, NqDTYPEM_BEGIN, NULL);
     bool ok = true;
-    std::vector<unsigned char> rgb(size_t(h.width) * 3);
-    for (int y = 0; ok && y < h.height; y++) {
-        for (int x = 0; x < h.width; x++)
-            for (int c = 0; c < 3; c++) rgb[size_t(x) * 3 + c] = hatch_palette[hatch_colour(h, x, y)][c];
+    std::vector<unsigned char> rgb(size_t(width) * 3);
+    for (int y = 0; ok && y < height; y++) {
+        for (int x = 0; x < width; x++) pixel(x, y, &rgb[size_t(x) * 3]);
         ok = NqSendMsgA3(image, NqDTYPEM_SETROWRAW, NqIntToWord(y), NULL, rgb.data()) != nullptr;
     }
     ok = NqSendMsgA(image, NqDTYPEM_END, NULL) != nullptr && ok;
@@ -188,7 +191,33 @@ LINK_PICTURE(wheel, 13, 1)
 #undef LINK_PICTURE
 bool write_panel_engine(const std::string &path) { return write_ilbm(path, {160, 90, 14, 2}); }
 bool write_panel_pneumatic(const std::string &path) { return write_ilbm(path, {160, 90, 14, 3}); }
-bool write_link_icon(const std::string &path) { return write_bmp(path, {24, 24, 4, 1}); }
+bool write_link_icon(const std::string &path)
+{
+    const Hatch h = {24, 24, 4, 1};
+    return write_bmp(path, h.width, h.height, [&](int x, int y, unsigned char rgb[3]) {
+        for (int c = 0; c < 3; c++) rgb[c] = hatch_palette[hatch_colour(h, x, y)][c];
+    });
+}
+
+// The pictures of the physics pages: 48 x 48 true-colour BMP files, a dark field with a square of
+// the page's colour framed in white.
+constexpr int kIconSize = 48;
+
+bool write_icon(const std::string &path, unsigned char r, unsigned char g, unsigned char b)
+{
+    return write_bmp(path, kIconSize, kIconSize, [&](int x, int y, unsigned char rgb[3]) {
+        const int edge = std::min(std::min(x, y), std::min(kIconSize - 1 - x, kIconSize - 1 - y));
+        const bool frame = edge == 8 || edge == 9, inside = edge > 9;
+        const unsigned char field[3] = {56, 48, 48}, own[3] = {r, g, b};
+        for (int c = 0; c < 3; c++) rgb[c] = frame ? 255 : inside ? own[c] : field[c];
+    });
+}
+
+bool write_system_icon(const std::string &path) { return write_icon(path, 90, 140, 220); }
+bool write_body_icon(const std::string &path) { return write_icon(path, 255, 204, 0); }
+bool write_marker_icon(const std::string &path) { return write_icon(path, 0, 255, 255); }
+bool write_force_icon(const std::string &path) { return write_icon(path, 255, 128, 0); }
+bool write_controls_icon(const std::string &path) { return write_icon(path, 120, 200, 120); }
 
 // Each data file: its folder under the home, its name, and what writes it.
 const struct DataFile {
@@ -197,6 +226,11 @@ const struct DataFile {
 } data_files[] = {
     {"movira/symbols", "vector_symbol.nqd", write_arrow},
     {ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME, write_panel},
+    {"movira/icons", "ico-syst.bmp", write_system_icon},
+    {"movira/icons", "ico-body.bmp", write_body_icon},
+    {"movira/icons", "ico-mark.bmp", write_marker_icon},
+    {"movira/icons", "ico-force.bmp", write_force_icon},
+    {"movira/icons", "ico-controls.bmp", write_controls_icon},
 #define LINK_PICTURE(NAME)                                                                                             \
     {                                                                                                                  \
         "movira/icons", #NAME ".iff", write_##NAME                                                                     \

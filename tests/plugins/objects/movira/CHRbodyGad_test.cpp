@@ -8,10 +8,12 @@
 #include "nqgad/nqvalgad.h"
 #include "nqobj/nqcube.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqimgdisp.h"
 #include "nqwire/nqwire.h"
 #include "page_fixture.h"
+#include "support/nqtestdirs.h"
 #include "plugins/objects/movira/CHGvect.h"
-#include "plugins/objects/movira/CHRaxesWire.h"
+#include "plugins/objects/movira/CHRpolyWire.h"
 #include "plugins/objects/movira/CHRbody.h"
 #include "plugins/objects/movira/CHRbodyGad.h"
 #include "plugins/objects/movira/CHRmass.h"
@@ -33,8 +35,10 @@ class BodyGad : public PageTest {
 TEST_F(BodyGad, FieldsAndTogglesWriteEverySelectedBody)
 {
     two();
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir()); // where movira/icons is
     NqOBJ *page = open();
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(of_class(NqCLID_IMAGEDISPLAYWINDOW).size(), 1u) << "the Body picture of the plug-in's data";
     NqOBJ *mass = widget("Mass", NqCLID_FLOATGADGET);
     ASSERT_NE(mass, nullptr);
     const NqINT steps = undo_steps();
@@ -98,15 +102,9 @@ TEST_F(BodyGad, RecomputeWeighsEverySelectedBodyAndOverNoneOnlyLocks)
     EXPECT_NEAR(I[2], m * (4 + 1) / 12, 0.04 * m * 5 / 12);
 
     // A page over a layer with nothing selected: the click reaches no Body.
-    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
-    ASSERT_NE(empty, nullptr);
     listen_to(body, &heard_a);
-    NqOBJ *lone = (NqOBJ *)NqObjectCreate(ChCLID_BODYGAD, NqWGA_Parent, window(), NqWGA_Model, empty, NqTAG_END);
-    ASSERT_NE(lone, nullptr);
-    NqSendMsgA3(lone, CHRBODYGADM_RECOMPUTE, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+    click_over_none(ChCLID_BODYGAD, CHRBODYGADM_RECOMPUTE);
     EXPECT_TRUE(heard_a.empty());
-    NqObjectDelete(lone);
-    NqObjectDelete(empty);
 }
 
 TEST_F(BodyGad, TheAxesWireDrawsAndIsHitAlongItsAxesOfCreation)
@@ -121,20 +119,15 @@ TEST_F(BodyGad, TheAxesWireDrawsAndIsHitAlongItsAxesOfCreation)
     double L = 0, twice = 0;
     NqGetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &L, NqTAG_END);
     ASSERT_GT(L, 0);
-    // Hit near the end of the X axis (no view camera: the hit point's own distance counts).
-    NqVECTOR at = {L * 0.9, 0, 0};
+    // A hit on the X axis, near its end.
     NqFLOAT param[2] = {-1, -1};
-    NqTAG tags[] = {{NqWIREA_HitParam, param}, {NqTAG_END, NULL}};
-    void *hit = NqSendMsgA3(wire, NqWIREM_HITCURVEU, &at, NULL, tags);
-    if (NqWordToInt(hit) == 0) {
-        EXPECT_EQ(param[0], 0);
-        EXPECT_NEAR(param[1], 0.9, 0.05);
-    }
+    ASSERT_EQ(hit(wire, {L * 0.9, 0, 0}, param, 8 * L), 0);
+    EXPECT_EQ(param[0], 0);
+    EXPECT_NEAR(param[1], 0.9, 1e-6);
     // A longer class axis changes the drawing, not the wire's hit test.
     twice = 4 * L;
     NqSetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &twice, NqTAG_END);
-    NqVECTOR far = {L * 3, 0, 0};
-    EXPECT_EQ(NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &far, NULL, tags)), -1);
+    EXPECT_EQ(hit(wire, {L * 3, 0, 0}, param, 8 * L), -1);
     NqSetClassAttrs(ChCLID_BODY, ChBODYCA_AxisLength, &L, NqTAG_END);
     NqObjectDelete(wire);
 }

@@ -155,14 +155,17 @@ TEST_F(SysGad, ButtonsRunTheirCommandOnEachSelectedSystem)
         ASSERT_NE(button, nullptr);
         NqHostClickGadget(button, ++value);
         for (auto *heard : {&heard_a, &heard_b}) {
-            if (c.notice) EXPECT_NE(std::find(heard->begin(), heard->end(), c.notice), heard->end());
+            if (c.notice) {
+                EXPECT_NE(std::find(heard->begin(), heard->end(), c.notice), heard->end());
+            }
             if (c.stores) {
                 ASSERT_FALSE(heard->empty());
                 EXPECT_EQ(heard->front(), ChSYSA_Stored) << "the value is stored before the command runs";
             }
         }
-        if (c.stores)
+        if (c.stores) {
             for (NqOBJ *s : {a, b}) EXPECT_EQ(geti(s, ChSYSA_Stored), value);
+        }
     }
     // Without a model a command does nothing.
     heard_a.clear();
@@ -363,17 +366,17 @@ TEST_F(SysEvents, BarsFillBandsNewestAtTheRightAsFarAsTheyFit)
     for (int i = 0; i < 60; i++) events->Record(i % 2 ? 7 : 3); // index 0, the newest, is 7
     draw();
     const std::vector<Rect> r = filled();
-    // The background and ceil((160 - 4) / 4) = 39 bars.
+    // The background and 39 bars (the last from column 4).
     ASSERT_EQ(r.size(), 1u + 39u);
     const int u = 120 / 12;
-    EXPECT_EQ(r[1].l, 157);
-    EXPECT_EQ(r[1].r, 160);
+    EXPECT_EQ(r[1].l, 156);
+    EXPECT_EQ(r[1].r, 159) << "the last column, as the background's";
     EXPECT_EQ(r[1].t, u) << "event 7: rows u to 2u";
     EXPECT_EQ(r[1].b, 2 * u);
-    EXPECT_EQ(r[2].l, 153);
+    EXPECT_EQ(r[2].l, 152);
     EXPECT_EQ(r[2].t, 8 * u) << "event 3: rows 8u to 9u";
     EXPECT_DOUBLE_EQ(r[2].rgb[0], 1);
-    EXPECT_EQ(r.back().l, 160 - 4 * 38 - 3);
+    EXPECT_EQ(r.back().l, 159 - 4 * 38 - 3);
 
     // A window 4 pixels wide has no room for bars.
     NqSetAttrs(canvas, NqWGA_Width, NqIntToWord(4), NqTAG_END);
@@ -389,14 +392,15 @@ TEST_F(SysEvents, TheMouseOverTheThirdBarHighlightsAndNamesIt)
     ASSERT_NE(events, nullptr);
     events->Reset();
     for (int code : {9, 0, 5, 2}) events->Record(code); // newest first: 2, 5, 0, 9
-    for (int x : {160 - 12, 160 - 9}) {
+    for (int x : {159 - 11, 159 - 8}) {                 // the two edge columns of bar 2
         SCOPED_TRACE(x);
         std::vector<std::string> texts;
         draw(x);
         const std::vector<Rect> r = filled(&texts);
         // background, bar 0, bar 1, the highlight of bar 2, bar 2, bar 3
         ASSERT_EQ(r.size(), 6u);
-        EXPECT_EQ(r[3].l, 160 - 12);
+        EXPECT_EQ(r[3].l, 159 - 11);
+        EXPECT_EQ(r[3].r, 159 - 8);
         EXPECT_EQ(r[3].t, 1);
         EXPECT_EQ(r[3].b, 118);
         EXPECT_DOUBLE_EQ(r[3].rgb[0], 0.24);
@@ -407,6 +411,45 @@ TEST_F(SysEvents, TheMouseOverTheThirdBarHighlightsAndNamesIt)
     draw(0);
     filled(&texts);
     EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(SysEvents, EachMonitorKeepsItsOwnMousePosition)
+{
+    NqOBJ *s = selected(make(ChCLID_SYSTEM));
+    open_monitor(160, 120);
+    chrono::ChEvents *events = events_of(s);
+    ASSERT_NE(events, nullptr);
+    events->Reset();
+    for (int code : {9, 0, 5, 2}) events->Record(code);
+    draw(159 - 11);
+    // A second page over the same selection, with a monitor of its own.
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(ChCLID_SYSGAD, NqWGA_Parent, window(), NqWGA_Model, prims, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqOBJ *list = nullptr;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqSendMsgA3(other, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+    NqOBJ *second = nullptr;
+    for (NqOBJ *o : all()) {
+        NqOBJ *owner = nullptr;
+        if (NqCL_ID(o) == NqCLID_WINDOW && geti(o, NqWA_Messages) == 78)
+            NqGetAttrs(o, NqWGA_UserData, &owner, NqTAG_END);
+        if (owner == other) second = o;
+    }
+    ASSERT_NE(second, nullptr);
+    NqOBJ *second_dc = nullptr;
+    NqSetAttrs(second, NqWGA_Width, NqIntToWord(160), NqWGA_Height, NqIntToWord(120), NqTAG_END);
+    NqGetAttrs(second, NqWA_DrawContext, &second_dc, NqTAG_END);
+    ASSERT_NE(second_dc, nullptr);
+    NqRecDCClear(second_dc);
+    NqSendMsgA3(second, NqWM_REFRESHWINDOW, NULL, NULL, NULL);
+    for (int i = 0; i < NqRecDCCount(second_dc); i++)
+        EXPECT_NE(NqRecDCCall(second_dc, i)->method, NqDCM_TEXT) << "no mouse over the second monitor";
+    // The first still highlights its bar on a redraw without a mouse event.
+    std::vector<std::string> texts;
+    draw();
+    filled(&texts);
+    EXPECT_EQ(texts.size(), 1u);
+    NqObjectDelete(other);
 }
 
 } // namespace

@@ -10,15 +10,19 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqcamera.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqwidget.h"
 
 class PageTest : public MoviraTest {
   protected:
-    NqOBJ *propwin = nullptr;
+    NqOBJ *propwin = nullptr, *vcam = nullptr;
     std::vector<NqINT> heard_a, heard_b; // the notices of a and b (outliving them)
 
     void TearDown() override
     {
+        if (vcam) NqObjectDelete(vcam);
         if (propwin) NqObjectDelete(propwin);
         NqHostClearRequests();
         MoviraTest::TearDown();
@@ -96,5 +100,27 @@ class PageTest : public MoviraTest {
         NqOBJ *list = nullptr;
         NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
         NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+    }
+    // A click of the button of `method` on a page of class `clid` over a layer with nothing selected.
+    void click_over_none(NqCLID clid, int method)
+    {
+        NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        ASSERT_NE(empty, nullptr);
+        NqOBJ *lone = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, window(), NqWGA_Model, empty, NqTAG_END);
+        EXPECT_NE(lone, nullptr);
+        if (lone) NqSendMsgA3(lone, method, NqIntToWord(NqOGM_GADGETUP), NULL, NULL);
+        if (lone) NqObjectDelete(lone);
+        NqObjectDelete(empty);
+    }
+    // A hit of `wire` at `at` (object space) in an orthographic view looking down Y, `width` units
+    // across its 640 pixels: its answer, the parameter in *param.
+    int hit(NqOBJ *wire, NqVECTOR at, NqFLOAT *param, double width)
+    {
+        if (!vcam)
+            vcam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqVCA_Width, NqIntToWord(640), NqVCA_Height, NqIntToWord(480),
+                                           NqTAG_END);
+        if (vcam) NqSetAttrs(vcam, NqVCA_Scale, &width, NqTAG_END);
+        NqTAG tags[] = {{NqWIREA_HitParam, param}, {NqTAG_END, NULL}};
+        return (int)NqWordToInt(NqSendMsgA3(wire, NqWIREM_HITCURVEU, &at, vcam, tags));
     }
 };
