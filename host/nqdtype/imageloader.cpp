@@ -171,9 +171,11 @@ int NqRegisterImageLoaderClass(NqAPP *app)
     if (!NqRegisterDTFileClass(app) || !NqRegisterRawFileClass(app) || !NqRegisterBMPClass(app) ||
         !NqRegisterILBMClass(app) || !NqClassRegister(app, &def, &loader_reg))
         return 0;
-    register_file_type(NqIL_HOSTPRIORITY, NqCLID_RAWFILE);
+    // The BMP and IFF pictures pass over a file of another format quietly; the raw-image file
+    // reports an IFF file of another form, so it comes last.
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_BMP);
     register_file_type(NqIL_HOSTPRIORITY, NqCLID_ILBM);
+    register_file_type(NqIL_HOSTPRIORITY, NqCLID_RAWFILE);
     return 1;
 }
 

@@ -12,9 +12,9 @@
  * Only local files are opened: a name with a URL scheme other than "file:" (as "http:",
  * "ftp:"), and a name starting with "|" or "@", is refused before any class sees it; a
  * "file:" name is opened as the path it holds. A name that is no regular file is refused too
- * (NqRA_Error receives NqFERR_NOFILE). The host's own images (raw-image files 580, BMP
- * images 535 and IFF pictures 544) are announced at registration with priority -1, below the
- * plug-in formats (priority 0) and above the movies (-10).
+ * (NqRA_Error receives NqFERR_NOFILE). The host's own images (BMP images 535, IFF pictures 544
+ * and raw-image files 580, tried in this order) are announced at registration with priority -1,
+ * below the plug-in formats (priority 0) and above the movies (-10).
  */
 #ifndef NQ_NQDTYPE_NQIMAGELOADER_H
 #define NQ_NQDTYPE_NQIMAGELOADER_H

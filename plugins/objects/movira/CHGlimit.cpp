@@ -221,11 +221,16 @@ void *angles_edited(NqCLASS *cl, NqOBJ *obj, int event, const void *value)
     if (!NqWriteGuardCarriesChange(NqWGK_LEVEL, event, value)) return NULL;
     LimitData *d = data_of(cl, obj);
     if (shown_mode(d) != 1) return report(obj, d);
+    // A drag of the stops is one edit: its moves only show, its release reports where it ends.
+    if (event == NqVALGAD_DRAG) return NULL;
     NqINT level[2] = {0, 0};
     for (int i = 0; i < 2; i++)
         if (d->sliders[i]) NqGetAttrs(d->sliders[i], NqGSLA_Level, &level[i], NqTAG_END);
+    // The sliders show the stops in whole degrees: levels that still show the stops (a release
+    // without a move, the release of a drag) change nothing.
+    if (level[0] == whole_degrees(d->limit->Get_min()) && level[1] == whole_degrees(d->limit->Get_max())) return NULL;
     const double min = level[0] * TURN / 360.0, max = level[1] * TURN / 360.0;
-    if (min == d->limit->Get_min() && max == d->limit->Get_max()) return NULL; // the release of a drag
+    if (min == d->limit->Get_min() && max == d->limit->Get_max()) return NULL;
     d->limit->Set_min(min);
     d->limit->Set_max(max);
     NqHeld held(obj);

@@ -59,6 +59,8 @@
 #include "plugins/objects/movira/CHRselbars.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRlinkWire.h"
+#include "plugins/objects/movira/CHRlinkGad.h"
+#include "nqgad/nqtabbed.h"
 #include "plugins/objects/movira/CHRsystemWire.h"
 #include "plugins/objects/movira/CHentryNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
@@ -264,13 +266,18 @@ bool register_tools(NqAPP *app)
 }
 
 // The property pages of the physics objects: each binds its object class and its wire maker. A
-// host without the properties window's gadget root gets none.
+// host without the properties window's gadget root gets none; the Link's page needs the tab
+// widget and the physics value gadgets too.
 bool register_pages(NqAPP *app)
 {
     if (!has_all({kPropertiesGadgets, NqCLID_WINDOW, NqCLID_PACKER})) return true;
-    return ChrRegisterSysGadClass(app) && ChrRegisterBodyGadClass(app) && ChrRegisterMarkerGadClass(app) &&
-           ChrRegisterForceGadClass(app) && ChrRegisterPlacerGadClass(app) && ChrRegisterReadmeGadClass(app) &&
-           ChrRegisterControlsGadClass(app);
+    if (!ChrRegisterSysGadClass(app) || !ChrRegisterBodyGadClass(app) || !ChrRegisterMarkerGadClass(app) ||
+        !ChrRegisterForceGadClass(app) || !ChrRegisterPlacerGadClass(app) || !ChrRegisterReadmeGadClass(app) ||
+        !ChrRegisterControlsGadClass(app))
+        return false;
+    return !has_all({NqCLID_TABBED, ChCLID_CHGQUAT, ChCLID_CHGVECT, ChCLID_CHGMASK, ChCLID_CHGFUNCTIONS,
+                     ChCLID_CHGLIMIT, ChCLID_CHGLINKFORCE}) ||
+           ChrRegisterLinkGadClass(app);
 }
 
 } // namespace

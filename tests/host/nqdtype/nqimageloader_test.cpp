@@ -4,6 +4,8 @@
 #include <string>
 
 #include "nqdtype/nqbmp.h"
+#include "nqdtype/nqilbm.h"
+#include "nqdtype/nqrimage.h"
 #include "nqdtype/nqimageloader.h"
 #include "nqdtype/nqselwin.h"
 #include "plugins/dtype/imagemagick/nqimagemagick.h"
@@ -105,6 +107,45 @@ TEST_F(Loader, SearchFoldersAreRecordedOnceInOrder)
     EXPECT_STREQ(NqImageLoaderSearchPath(2), "/proxy");
     EXPECT_EQ(NqImageLoaderSearchPath(3), nullptr);
     EXPECT_FALSE(NqSendClassMsgA(NqCLID_IMAGELOADER, NqILCM_ADDSEARCHPATHS, nullptr));
+}
+
+// The host's own pictures open through the loader without a report: each class the loader tries
+// before the one that takes the file passes over it quietly.
+TEST_F(Loader, TheHostsOwnPicturesOpenWithoutAReport)
+{
+    // A one-pixel IFF picture of one plane, uncompressed.
+    const unsigned char ilbm[] = {
+        'F', 'O', 'R', 'M', 0, 0, 0, 42, 'I',  'L', 'B', 'M', // the form
+        'B', 'M', 'H', 'D', 0, 0, 0, 20,                      // the header:
+        0,   1,   0,   1,   0, 0, 0, 0,                       // 1 x 1 at 0, 0
+        1,   0,   0,   0,   0, 0, 1, 1,  0,    1,   0,   1,   // 1 plane, unmasked, unpacked
+        'B', 'O', 'D', 'Y', 0, 0, 0, 2,  0x80, 0,             // the pixel's row of one word
+    };
+    const std::string picture = path("one.iff");
+    ASSERT_TRUE(NqWriteFileWhole(picture.c_str(), ilbm, sizeof ilbm, NqWRITE_TARGETMODE));
+    const std::string bmp = path("one.bmp");
+    ASSERT_TRUE(write(NqCLID_BMP, bmp));
+    const std::string raw = path("one.nqi");
+    NqOBJ *f = (NqOBJ *)NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, raw.c_str(), NqDTFA_Mode, nqw(NqDTMODE_WRITE),
+                                       NqDTYPEA_Width, nqw(1), NqDTYPEA_Height, nqw(1), NqTAG_END);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(NqSendMsg3(f, NqRAWM_ADDCHANNEL, nqw(0), nqw(NqCLID_COLORCHANNEL), NqRAWA_Name, NqRAW_COLORNAME,
+                           NqDTYPEA_SubCount, nqw(3), NqTAG_END));
+    NqSendMsgA(f, NqDTYPEM_BEGIN, NULL);
+    const unsigned char pixel[3] = {1, 2, 3};
+    ASSERT_TRUE(NqSendMsgA3(f, NqDTYPEM_SETROWRAW, nqw(0), NULL, (void *)pixel));
+    ASSERT_TRUE(NqSendMsgA(f, NqDTYPEM_END, NULL));
+    NqObjectDelete(f);
+    for (const auto &c :
+         {std::make_pair(picture, NqCLID_ILBM), std::make_pair(bmp, NqCLID_BMP), std::make_pair(raw, NqCLID_RAWFILE)}) {
+        SCOPED_TRACE(c.first);
+        clearErrors();
+        NqOBJ *o = load(c.first);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(o, c.second));
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        NqObjectDelete(o);
+    }
 }
 
 } // namespace

@@ -8,11 +8,15 @@
 // every file was written.
 #include <stdio.h>
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/nqvector.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqdtype.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqanalytic.h"
@@ -107,47 +111,135 @@ NqOBJ *man()
 }
 
 bool write_man(const std::string &path) { return write_scene(man(), path); }
+
+// ---- the link pages' pictures ----
+
+// A framed picture of three colours, hatched with its own period and step (every picture a
+// pattern of its own): the colour index of each pixel.
+struct Hatch {
+    int width, height, period, step;
+};
+int hatch_colour(const Hatch &h, int x, int y)
+{
+    if (x == 0 || y == 0 || x == h.width - 1 || y == h.height - 1) return 1;
+    return (x + y * h.step) % h.period == 0 ? 2 : (x * h.step + y) % (h.period + 3) == 0 ? 3 : 0;
+}
+const unsigned char hatch_palette[4][3] = {{200, 200, 200}, {40, 40, 40}, {30, 90, 200}, {200, 60, 40}};
+
+void put_be(std::vector<unsigned char> &b, unsigned v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; i--) b.push_back((unsigned char)(v >> (8 * i)));
+}
+void put_chunk(std::vector<unsigned char> &b, const char *id, const std::vector<unsigned char> &body)
+{
+    b.insert(b.end(), id, id + 4);
+    put_be(b, unsigned(body.size()), 4);
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() & 1) b.push_back(0);
+}
+
+// An IFF "ILBM" picture of two bit planes, uncompressed.
+bool write_ilbm(const std::string &path, const Hatch &h)
+{
+    const int planes = 2, row = (h.width + 15) / 16 * 2;
+    std::vector<unsigned char> bmhd, cmap, body, form;
+    put_be(bmhd, unsigned(h.width), 2);
+    put_be(bmhd, unsigned(h.height), 2);
+    put_be(bmhd, 0, 4); // x, y
+    bmhd.insert(bmhd.end(), {(unsigned char)planes, 0, 0, 0});
+    put_be(bmhd, 0, 2);              // transparent colour
+    bmhd.insert(bmhd.end(), {1, 1}); // aspect
+    put_be(bmhd, unsigned(h.width), 2);
+    put_be(bmhd, unsigned(h.height), 2);
+    for (const auto &c : hatch_palette) cmap.insert(cmap.end(), c, c + 3);
+    for (int y = 0; y < h.height; y++)
+        for (int p = 0; p < planes; p++) {
+            std::vector<unsigned char> bits(size_t(row), 0);
+            for (int x = 0; x < h.width; x++)
+                if ((hatch_colour(h, x, y) >> p) & 1) bits[size_t(x / 8)] |= (unsigned char)(0x80 >> (x % 8));
+            body.insert(body.end(), bits.begin(), bits.end());
+        }
+    form.insert(form.end(), {'I', 'L', 'B', 'M'});
+    put_chunk(form, "BMHD", bmhd);
+    put_chunk(form, "CMAP", cmap);
+    put_chunk(form, "BODY", body);
+    std::vector<unsigned char> file;
+    put_chunk(file, "FORM", form);
+    return NqWriteFileWhole(path.c_str(), file.data(), file.size(), NqWRITE_TARGETMODE) != 0;
+}
+
+// A BMP picture of `width` x `height`, each pixel's colour from `pixel`, written by the host's
+// BMP image.
+bool write_bmp(const std::string &path, int width, int height,
+               const std::function<void(int x, int y, unsigned char rgb[3])> &pixel)
+{
+    NqOBJ *image =
+        (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                                NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
+    if (!image) return false;
+    NqSendMsgA(image, NqDTYPEM_BEGIN, NULL);
+    bool ok = true;
+    std::vector<unsigned char> rgb(size_t(width) * 3);
+    for (int y = 0; ok && y < height; y++) {
+        for (int x = 0; x < width; x++) pixel(x, y, &rgb[size_t(x) * 3]);
+        ok = NqSendMsgA3(image, NqDTYPEM_SETROWRAW, NqIntToWord(y), NULL, rgb.data()) != nullptr;
+    }
+    ok = NqSendMsgA(image, NqDTYPEM_END, NULL) != nullptr && ok;
+    NqObjectDelete(image);
+    return ok;
+}
+
+#define LINK_PICTURE(NAME, PERIOD, STEP)                                                                               \
+    bool write_##NAME(const std::string &path) { return write_ilbm(path, {64, 40, PERIOD, STEP}); }
+// The type pictures of the link kinds (the link type table's picture column) and the panels.
+LINK_PICTURE(free, 5, 1)
+LINK_PICTURE(lock, 5, 2)
+LINK_PICTURE(spherical, 5, 3)
+LINK_PICTURE(cylin, 6, 1)
+LINK_PICTURE(revolute, 6, 2)
+LINK_PICTURE(prism, 6, 3)
+LINK_PICTURE(ptplane, 7, 1)
+LINK_PICTURE(ptline, 7, 2)
+LINK_PICTURE(planeplane, 7, 3)
+LINK_PICTURE(oldham, 8, 1)
+LINK_PICTURE(universal, 8, 2)
+LINK_PICTURE(cardano, 8, 3)
+LINK_PICTURE(hooke, 9, 1)
+LINK_PICTURE(align, 9, 2)
+LINK_PICTURE(parallel, 9, 3)
+LINK_PICTURE(perpend, 10, 1)
+LINK_PICTURE(engine, 10, 2)
+LINK_PICTURE(brake, 10, 3)
+LINK_PICTURE(ptspline, 11, 1)
+LINK_PICTURE(trajectory, 11, 2)
+LINK_PICTURE(screw, 11, 3)
+LINK_PICTURE(gear, 12, 1)
+LINK_PICTURE(spring, 12, 2)
+LINK_PICTURE(actuator, 12, 3)
+LINK_PICTURE(wheel, 13, 1)
+#undef LINK_PICTURE
+bool write_panel_engine(const std::string &path) { return write_ilbm(path, {160, 90, 14, 2}); }
+bool write_panel_pneumatic(const std::string &path) { return write_ilbm(path, {160, 90, 14, 3}); }
+bool write_link_icon(const std::string &path)
+{
+    const Hatch h = {24, 24, 4, 1};
+    return write_bmp(path, h.width, h.height, [&](int x, int y, unsigned char rgb[3]) {
+        for (int c = 0; c < 3; c++) rgb[c] = hatch_palette[hatch_colour(h, x, y)][c];
+    });
+}
+
 // The pictures of the physics pages: 48 x 48 true-colour BMP files, a dark field with a square of
 // the page's colour framed in white.
 constexpr int kIconSize = 48;
 
-void put_le(std::string &out, unsigned value, int bytes)
-{
-    for (int i = 0; i < bytes; i++) out.push_back((char)((value >> (8 * i)) & 0xff));
-}
-
 bool write_icon(const std::string &path, unsigned char r, unsigned char g, unsigned char b)
 {
-    const int row = kIconSize * 3; // a multiple of 4: no padding
-    std::string bmp = "BM";
-    put_le(bmp, 54 + row * kIconSize, 4);
-    put_le(bmp, 0, 4);
-    put_le(bmp, 54, 4);
-    put_le(bmp, 40, 4);
-    put_le(bmp, kIconSize, 4);
-    put_le(bmp, kIconSize, 4);
-    put_le(bmp, 1, 2);
-    put_le(bmp, 24, 2);
-    for (int i = 0; i < 6; i++) put_le(bmp, 0, 4);
-    for (int y = 0; y < kIconSize; y++)
-        for (int x = 0; x < kIconSize; x++) {
-            const int edge = std::min(std::min(x, y), std::min(kIconSize - 1 - x, kIconSize - 1 - y));
-            const bool frame = edge == 8 || edge == 9, inside = edge > 9;
-            const unsigned char px[3] = {(unsigned char)(frame    ? 255
-                                                         : inside ? b
-                                                                  : 48),
-                                         (unsigned char)(frame    ? 255
-                                                         : inside ? g
-                                                                  : 48),
-                                         (unsigned char)(frame    ? 255
-                                                         : inside ? r
-                                                                  : 56)};
-            bmp.append((const char *)px, 3);
-        }
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
-    return fclose(f) == 0 && written;
+    return write_bmp(path, kIconSize, kIconSize, [&](int x, int y, unsigned char rgb[3]) {
+        const int edge = std::min(std::min(x, y), std::min(kIconSize - 1 - x, kIconSize - 1 - y));
+        const bool frame = edge == 8 || edge == 9, inside = edge > 9;
+        const unsigned char field[3] = {56, 48, 48}, own[3] = {r, g, b};
+        for (int c = 0; c < 3; c++) rgb[c] = frame ? 255 : inside ? own[c] : field[c];
+    });
 }
 
 bool write_system_icon(const std::string &path) { return write_icon(path, 90, 140, 220); }
@@ -192,6 +284,39 @@ const struct DataFile {
     {"movira/icons", "ico-mark.bmp", write_marker_icon},
     {"movira/icons", "ico-force.bmp", write_force_icon},
     {"movira/icons", "ico-controls.bmp", write_controls_icon},
+#define LINK_PICTURE(NAME)                                                                                             \
+    {                                                                                                                  \
+        "movira/icons", #NAME ".iff", write_##NAME                                                                     \
+    }
+    LINK_PICTURE(free),
+    LINK_PICTURE(lock),
+    LINK_PICTURE(spherical),
+    LINK_PICTURE(cylin),
+    LINK_PICTURE(revolute),
+    LINK_PICTURE(prism),
+    LINK_PICTURE(ptplane),
+    LINK_PICTURE(ptline),
+    LINK_PICTURE(planeplane),
+    LINK_PICTURE(oldham),
+    LINK_PICTURE(universal),
+    LINK_PICTURE(cardano),
+    LINK_PICTURE(hooke),
+    LINK_PICTURE(align),
+    LINK_PICTURE(parallel),
+    LINK_PICTURE(perpend),
+    LINK_PICTURE(engine),
+    LINK_PICTURE(brake),
+    LINK_PICTURE(ptspline),
+    LINK_PICTURE(trajectory),
+    LINK_PICTURE(screw),
+    LINK_PICTURE(gear),
+    LINK_PICTURE(spring),
+    LINK_PICTURE(actuator),
+    LINK_PICTURE(wheel),
+    LINK_PICTURE(panel_engine),
+    LINK_PICTURE(panel_pneumatic),
+#undef LINK_PICTURE
+    {"movira/icons", "ico-link.bmp", write_link_icon},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)

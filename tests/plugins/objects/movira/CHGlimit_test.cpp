@@ -168,6 +168,31 @@ TEST_F(LinkGadgetsTest, AMinimumAboveTheMaximumRunsTheSectorClockwise)
     NqObjectDelete(dc);
 }
 
+TEST_F(LinkGadgetsTest, AStopSliderReleasedWhereItStoodReportsNothingAndADragReportsOnce)
+{
+    NqOBJ *g = limit_gadget(1);
+    ASSERT_NE(g, nullptr);
+    ChLinkLimit stops;
+    stops.Set_active(true);
+    stops.Set_min(-1); // -57.3 degrees: the slider shows -57
+    stops.Set_max(0.5);
+    NqSetAttrs(g, CHGLIMITA_Limit, &stops, NqTAG_END);
+    NqOBJ *slider = widgets(NqCLID_SLIDER).front();
+    reports_seen.clear();
+    NqHostGadPress(slider);
+    NqHostGadRelease(slider);
+    NqHostGadLeave(slider);
+    EXPECT_EQ(reports_of(CHGLIMITM_CHANGED), 0u);
+    EXPECT_EQ(limit_of(g)->Get_min(), -1) << "not rounded to whole degrees";
+    NqHostGadPress(slider);
+    NqHostGadDragInt(slider, -30);
+    NqHostGadDragInt(slider, -20);
+    NqHostGadRelease(slider);
+    EXPECT_EQ(reports_of(CHGLIMITM_CHANGED), 1u);
+    EXPECT_EQ(limit_of(g)->Get_min(), -20 * 6.283185307179586 / 360.0);
+    NqObjectDelete(g);
+}
+
 TEST_F(LinkGadgetsTest, SlidersOfALinearOrPolarLimitChangeNothing)
 {
     for (int mode : {0, 2}) {

@@ -36,13 +36,17 @@ class MoviraTest : public HostClassesFixture {
     NqOBJ *animator = nullptr;
     NqOBJ *scene = nullptr;
 
+    // The class of the scene's primitive layer (a test's subclass that watches its messages, say,
+    // registered here).
+    virtual NqCLID prims_class() { return NqCLID_PRIMLAYER; }
+
     void SetUp() override
     {
         HostClassesFixture::SetUp();
         reports().clear();
         NqAppSetErrorHandler(app, capture, &reports());
         NqAppSetInfoHandler(app, capture, &reports());
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        prims = (NqOBJ *)NqObjectCreate(prims_class(), NqTAG_END);
         progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
         animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
         layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_ProgressIndicator, progress,
