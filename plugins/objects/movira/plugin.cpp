@@ -7,7 +7,9 @@
 #include "nqgad/nqaxiscurve.h"
 #include "nqgad/nqtreeview.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqiaselgad.h"
+#include "nqia/nqintact.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqobjlayer.h"
@@ -57,6 +59,7 @@
 #include "plugins/objects/movira/CHglobalNqD.h"
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
+#include "plugins/objects/movira/CHRduplicator.h"
 
 namespace {
 
@@ -171,6 +174,30 @@ bool register_bars(NqAPP *app)
     return true;
 }
 
+// The interactors (on the host's interactor base) and their control-bar gadgets, each gadget
+// installed for its interactor where the host has the control bar; a gadget that fails to
+// register is only left uninstalled.
+bool register_tool_gadgets(NqAPP *app)
+{
+    const struct {
+        int (*interactor)(NqAPP *);
+        int (*gadget)(NqAPP *);
+        NqCLID interactor_class, gadget_class;
+    } rows[] = {
+        {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
+         ChCLID_DUPLICATORTOOLGAD},
+    };
+    if (!has(NqCLID_INTACT)) return true;
+    const bool bar = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET});
+    for (const auto &r : rows) {
+        if (!r.interactor(app)) return false;
+        if (bar && r.gadget(app))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.interactor_class), NULL,
+                             NqIntToWord((NqINT)r.gadget_class));
+    }
+    return true;
+}
+
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
@@ -193,7 +220,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app))
+        !register_bars(app) || !register_tool_gadgets(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

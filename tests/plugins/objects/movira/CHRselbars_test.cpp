@@ -8,6 +8,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqgadstandin.h"
 #include "oops/nqmx.h"
+#include "oops/nqplugins.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "plugins/objects/movira/CHRbody.h"
