@@ -16,6 +16,7 @@
 #include "oops/nqwidget.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRsystem.h"
+#include "support/nqtestdirs.h"
 #include "support/record_bytes.h"
 #include "movira_fixture.h"
 
@@ -218,6 +219,18 @@ TEST_F(MoviraPanel, AFailedCopyNamesTheTemplateAndAFileThatIsNoPanelStays)
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "my notes") << "not overwritten";
     EXPECT_TRUE(panels().empty());
+}
+
+// The build writes the template into the home nqhost runs with.
+TEST_F(MoviraPanel, TheBuildsTemplateMakesAPanel)
+{
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+    NqHostChoiceAnswer(1); // "Yes"
+    reports().clear();
+    EXPECT_EQ(NqSendMsgA3(controls, ChCONTROLSM_OPENPANEL, NULL, NULL, NULL), NqIntToWord(1));
+    EXPECT_FALSE(reported("Error copying")) << "the template is there";
+    EXPECT_TRUE(exists(panel));
+    EXPECT_EQ(panels().size(), 1u);
 }
 
 } // namespace

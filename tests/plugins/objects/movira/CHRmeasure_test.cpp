@@ -14,6 +14,7 @@
 #include "chrono/chlinks.h"
 #include "nqcode/nqanimator.h"
 #include "nqcode/nqfiler.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqcurve.h"
 #include "nqobj/nqlink.h"
@@ -31,6 +32,7 @@
 #include "plugins/objects/movira/CHRmeasure.h"
 #include "plugins/objects/movira/CHRsystem.h"
 #include "plugins/objects/movira/CHRutils.h"
+#include "support/nqtestdirs.h"
 #include "support/record_bytes.h"
 #include "movira_fixture.h"
 
@@ -560,6 +562,38 @@ TEST_F(MoviraProbeSymbol, TheArrowFollowsTheVectorAndIsLoadedOnce)
             EXPECT_NEAR(m[r][0], c.x[r], 1e-9) << r;
             EXPECT_NEAR(m[r][1], c.y[r], 1e-9) << r;
         }
+    }
+}
+
+// The build writes the arrow into the home nqhost runs with: its head ends at the vector's end.
+TEST_F(MoviraProbeSymbol, TheBuildsArrowEndsAtTheVector)
+{
+    NqAppSetHome(app, (char *)nqtest::binary_dir(), (char *)nqtest::binary_dir());
+    NqOBJ *sys = make(ChCLID_SYSTEM), *body = make(ChCLID_BODY, sys);
+    NqOBJ *p = probe_in(body, ChPROBE_VECTOR, 0);
+    double scale = 2;
+    NqSetAttrs(p, ChPROBEA_Scale, &scale, NqTAG_END);
+    const double v[3] = {0.5, 1, 3};
+    NqSetAttrs(body, ChBODYA_Position, v, NqTAG_END);
+    reports().clear();
+    record(p, 0.1);
+    EXPECT_TRUE(reports().empty()) << reports().front().text;
+    NqOBJ *arrow = ChFindByNqTag(p, ChPROBE_SYMBOLTAG, 1);
+    ASSERT_NE(arrow, nullptr);
+    NqOBJ *head = nullptr;
+    for (NqOBJ *k : children(arrow))
+        if (NqObjectIsOfKind(k, NqCLID_CONE)) head = k;
+    ASSERT_NE(head, nullptr);
+    NqVECTOR apex = {0, 0, 0};
+    NqGetAttrs(head, NqCONEA_Center, &apex, NqTAG_END);
+    NqMATRIX m, placed;
+    matrix_of(head, m);
+    matrix_of(arrow, placed);
+    const double local[3] = {apex.r, apex.s, apex.t};
+    for (int r = 0; r < 3; r++) {
+        double at = m[r][3];
+        for (int k = 0; k < 3; k++) at += m[r][k] * local[k];
+        EXPECT_NEAR(at, placed[r][3] + scale * v[r], 1e-9) << r;
     }
 }
 

@@ -1,0 +1,124 @@
+// nqmoviradata: writes the physics plug-in's data files (the table data_files) under an
+// application home, where the plug-in finds them with NqAppConfigFileName:
+//
+//   nqmoviradata HOME
+//
+// The build runs it with its own folder as HOME, the home nqhost and the tests run with; a new
+// file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
+// every file was written.
+#include <stdio.h>
+#include <string>
+
+#include "core/nqvector.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqfloatwin.h"
+#include "nqwin/nqwinstandin.h"
+#include "nqwire/nqwirestandin.h"
+#include "oops/nqapp.h"
+#include "oops/nqfile.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/movira/CHRcontrols.h"
+#include "plugins/objects/movira/CHRmeasure.h"
+
+namespace {
+
+// A shaft of 0.8 and a head of 0.2 along X; the probe scales X by its length and Y, Z by its
+// thickness over 0.02.
+NqOBJ *arrow()
+{
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "vector", NqTAG_END);
+    if (!level) return nullptr;
+    NqSetAttrs(level, ChPROBE_SYMBOLTAG, NqIntToWord(1), NqTAG_END);
+    const NqVECTOR origin = {0, 0, 0}, thin_y = {0, 0.005, 0}, thin_z = {0, 0, 0.005}, shaft = {0.8, 0, 0};
+    const NqVECTOR tip = {1, 0, 0}, back = {-0.2, 0, 0}, base = {0.8, 0, 0}, wide_y = {0, 0.01, 0},
+                   wide_z = {0, 0, 0.01};
+    NqOBJ *parts[] = {
+        (NqOBJ *)NqObjectCreate(NqCLID_CYLINDER, NqRA_Name, "shaft", NqCYLA_Center, &origin, NqCYLA_A, &thin_y,
+                                NqCYLA_B, &thin_z, NqCYLA_C, &shaft, NqTAG_END),
+        (NqOBJ *)NqObjectCreate(NqCLID_CONE, NqRA_Name, "head", NqCONEA_Center, &tip, NqCONEA_A, &wide_y, NqCONEA_B,
+                                &wide_z, NqCONEA_C, &back, NqCONEA_P, &base, NqTAG_END),
+    };
+    for (NqOBJ *p : parts)
+        if (p) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, p);
+    return parts[0] && parts[1] ? level : nullptr;
+}
+
+bool write_scene(NqOBJ *model, const std::string &path)
+{
+    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *filer = scene ? (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END) : nullptr;
+    bool saved = false;
+    if (filer && model) {
+        NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, model);
+        model = nullptr;
+        saved = NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END) != nullptr;
+    }
+    if (model) NqObjectDelete(model);
+    if (filer) NqObjectDelete(filer);
+    if (scene) NqObjectDelete(scene);
+    return saved;
+}
+
+bool write_panel(const std::string &path)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_DROPTARGETWINDOW, NqTAG_END);
+    if (!window) return false;
+    const bool saved =
+        NqSendClassMsgA3(NqCLID_FLOATWINTOOL, NqFLOATWINCM_SAVEWINDOW, window, NULL, (void *)path.c_str()) != nullptr;
+    NqObjectDelete(window);
+    return saved;
+}
+
+bool write_arrow(const std::string &path) { return write_scene(arrow(), path); }
+
+// Each data file: its folder under the home, its name, and what writes it.
+const struct DataFile {
+    const char *dir, *name;
+    bool (*write)(const std::string &path);
+} data_files[] = {
+    {"movira/symbols", "vector_symbol.nqd", write_arrow},
+    {ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME, write_panel},
+};
+
+std::string file_in(NqAPP *app, const char *dir, const char *name)
+{
+    char path[NqAPP_FILENAME_SIZE] = "";
+    NqAppConfigFileName(app, path, (char *)dir, (char *)name);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: nqmoviradata HOME\n");
+        return 2;
+    }
+    NqAPP *app = NqAppCreate(&argc, &argv, NqAA_AppName, "nqmoviradata", NqTAG_END);
+    if (!app || !NqRegisterSystemClasses(app) || !NqRegisterCodeClasses(app) || !NqRegisterDTypeClasses(app) ||
+        !NqRegisterObjClasses(app) || !NqRegisterLayerClasses(app) || !NqRegisterWireClasses(app) ||
+        !NqRegisterFloatWinToolClass(app)) {
+        fprintf(stderr, "nqmoviradata: the host's classes could not be registered\n");
+        return 1;
+    }
+    NqAppSetHome(app, argv[1], NULL);
+    int status = 0;
+    for (const DataFile &f : data_files) {
+        // An existing folder answers false: a missing one shows as the file's failure.
+        NqSendClassMsgA3(NqCLID_FILE, NqFCM_MAKEDIR, NULL, NULL, (void *)file_in(app, f.dir, NULL).c_str());
+        const std::string path = file_in(app, f.dir, f.name);
+        if (!f.write(path)) {
+            fprintf(stderr, "nqmoviradata: %s could not be written\n", path.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
