@@ -60,6 +60,7 @@
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 #include "plugins/objects/movira/CHRduplicator.h"
+#include "plugins/objects/movira/CHRcam.h"
 
 namespace {
 
@@ -186,12 +187,13 @@ bool register_tool_gadgets(NqAPP *app)
     } rows[] = {
         {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
          ChCLID_DUPLICATORTOOLGAD},
+        {ChrRegisterCamInteractorClass, nullptr, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
     };
     if (!has(NqCLID_INTACT)) return true;
     const bool bar = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET});
     for (const auto &r : rows) {
         if (!r.interactor(app)) return false;
-        if (bar && r.gadget(app))
+        if (bar && r.gadget && r.gadget(app))
             NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.interactor_class), NULL,
                              NqIntToWord((NqINT)r.gadget_class));
     }
