@@ -256,21 +256,22 @@ void make_objects(NqCLASS *cl, NqOBJ *ia, NqOBJ *target, bool preview)
     default: break;
     }
     NqOBJ *follower_geometry = nullptr;
+    double face[2][3] = {}; // the face of the flat sliding follower
     if (d->type <= 2) {
         follower_geometry = ellipse(F, d->Rr, d->Rr, 32);
     } else if (d->type == 3) {
         const double top = d->law ? d->law->Compute_max(0, 2 * M_PI, 0.1, 1) : 0.0;
         const double bottom = d->law ? d->law->Compute_min(0, 2 * M_PI, 0.1, 1) : 0.0;
-        const double p1[3] = {F.r, F.s + top, F.t}, p2[3] = {F.r, F.s + bottom, F.t};
-        follower_geometry = ChMakeLine(p1, p2, NULL);
+        face[0][0] = face[1][0] = F.r, face[0][2] = face[1][2] = F.t;
+        face[0][1] = F.s + top, face[1][1] = F.s + bottom;
     } else {
         follower_geometry = level("follower geom.");
         const double theta = L + b;
         const double P0[3] = {c.r + d->d, c.s, c.t};
         const double P1[3] = {P0[0] - d->e * sin(theta), P0[1] - d->e * cos(theta), P0[2]};
-        const double face[3] = {P1[0] - 1.3 * d->d * cos(theta), P1[1] + 1.3 * d->d * sin(theta), P1[2]};
+        const double end[3] = {P1[0] - 1.3 * d->d * cos(theta), P1[1] + 1.3 * d->d * sin(theta), P1[2]};
         ChMakeLine(P1, P0, follower_geometry);
-        ChMakeLine(P1, face, follower_geometry);
+        ChMakeLine(P1, end, follower_geometry);
     }
     const bool oscillating = d->type == 0 || d->type == 4;
     const NqVECTOR G = oscillating ? NqVECTOR{c.r + d->d, c.s, c.t} : NqVECTOR{F.r + 5 * d->Rr, F.s, F.t};
@@ -287,6 +288,7 @@ void make_objects(NqCLASS *cl, NqOBJ *ia, NqOBJ *target, bool preview)
     add(cam_level, profile);
     add(cam_level, hub);
     add(follower, follower_geometry);
+    if (d->type == 3) ChMakeLine(face[0], face[1], follower);
     if (d->type != 4) {
         const double f[3] = {F.r, F.s, F.t}, g[3] = {G.r, G.s, G.t};
         ChMakeLine(f, g, follower);

@@ -187,7 +187,7 @@ bool register_tool_gadgets(NqAPP *app)
     } rows[] = {
         {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
          ChCLID_DUPLICATORTOOLGAD},
-        {ChrRegisterCamInteractorClass, nullptr, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
+        {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
     };
     if (!has(NqCLID_INTACT)) return true;
     const bool bar = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET});

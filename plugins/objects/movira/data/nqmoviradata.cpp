@@ -6,10 +6,15 @@
 // The build runs it with its own folder as HOME, the home nqhost and the tests run with; a new
 // file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
 // every file was written.
+#include <math.h>
 #include <stdio.h>
+
 #include <string>
+#include <vector>
 
 #include "core/nqvector.h"
+#include "nqdtype/nqbmp.h"
+#include "nqdtype/nqdtype.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
 #include "nqdtype/nqdtypestandin.h"
@@ -78,6 +83,48 @@ bool write_panel(const std::string &path)
 
 bool write_arrow(const std::string &path) { return write_scene(arrow(), path); }
 
+// The picture of the cam settings: a cam of base radius Rb about its centre C1, the roller of
+// radius Rr on its rod of length p pivoting at C2, the centres distance d and the angle b0
+// between rod and line of centres, drawn black on white.
+bool write_cam_picture(const std::string &path)
+{
+    const int W = 200, H = 150;
+    std::vector<unsigned char> px((size_t)W * H * 3, 255);
+    auto dot = [&](double x, double y) {
+        const int ix = (int)lround(x), iy = (int)lround(y);
+        if (ix < 0 || iy < 0 || ix >= W || iy >= H) return;
+        for (int c = 0; c < 3; c++) px[((size_t)iy * W + ix) * 3 + c] = 0;
+    };
+    auto circle = [&](double cx, double cy, double r) {
+        for (int i = 0; i < 720; i++) dot(cx + r * cos(i * M_PI / 360), cy + r * sin(i * M_PI / 360));
+    };
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        for (int i = 0; i <= 400; i++) dot(x0 + (x1 - x0) * i / 400, y0 + (y1 - y0) * i / 400);
+    };
+    const double c1x = 60, c1y = 90, c2x = 170, c2y = 90, rb = 40, rr = 10;
+    circle(c1x, c1y, rb);
+    circle(c1x, c1y, 2);
+    circle(c2x, c2y, 3);
+    line(c1x, c1y, c2x, c2y); // d
+    const double rx = c1x + rb + rr * 0.6, ry = c1y - 28;
+    circle(rx, ry, rr);
+    line(rx, ry, c2x, c2y); // p
+    for (int i = 0; i <= 20; i++) {
+        const double a = M_PI + i * 0.025; // b0, between the rod and the line of centres
+        dot(c2x + 30 * cos(a), c2y + 30 * sin(a));
+    }
+    NqOBJ *bmp = (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode,
+                                         NqIntToWord(NqDTMODE_WRITE), NqTAG_END);
+    if (!bmp) return false;
+    NqSetAttrs(bmp, NqDTYPEA_Width, NqIntToWord(W), NqDTYPEA_Height, NqIntToWord(H), NqTAG_END);
+    bool ok = NqSendMsgA(bmp, NqDTYPEM_BEGIN, NULL) != nullptr;
+    for (int y = 0; ok && y < H; y++)
+        ok = NqSendMsgA3(bmp, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, &px[(size_t)y * W * 3]) != nullptr;
+    ok = NqSendMsgA(bmp, NqDTYPEM_END, NULL) != nullptr && ok;
+    NqObjectDelete(bmp);
+    return ok;
+}
+
 // Each data file: its folder under the home, its name, and what writes it.
 const struct DataFile {
     const char *dir, *name;
@@ -85,6 +132,7 @@ const struct DataFile {
 } data_files[] = {
     {"movira/symbols", "vector_symbol.nqd", write_arrow},
     {ChCONTROLS_TEMPLATE_DIR, ChCONTROLS_TEMPLATE_NAME, write_panel},
+    {"movira/icons", "ico-cam.bmp", write_cam_picture},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)

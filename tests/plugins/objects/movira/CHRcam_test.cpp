@@ -204,4 +204,26 @@ TEST_F(MoviraCam, EachAcceptPutsOneSetOfLevelsIntoTheSceneAsOneUndoStep)
     for (const char *name : {"cam", "follower", "ground"}) EXPECT_EQ(named(name).size(), 1u) << name;
 }
 
+TEST_F(MoviraCam, EachFollowerKindHasItsGeometryAndThePreviewLeavesTheSceneAlone)
+{
+    const int scene_children = children(scene), top = NqObjectLayerCount(prims);
+    const struct {
+        NqINT type;
+        size_t ellipses, curves, levels;
+    } cases[] = {{0, 2, 1, 0}, {1, 1, 1, 0}, {2, 1, 1, 0}, {3, 0, 2, 0}, {4, 1, 0, 1}};
+    for (const auto &c : cases) {
+        set_int(ChCAMA_Type, c.type);
+        NqOBJ *follower = preview("follower");
+        ASSERT_NE(follower, nullptr) << c.type;
+        EXPECT_EQ(of_kind(follower, NqCLID_ELLIPSE).size(), c.ellipses) << c.type;
+        EXPECT_EQ(of_kind(follower, NqCLID_NURBS).size(), c.curves) << c.type;
+        EXPECT_EQ(of_kind(follower, NqCLID_LEVEL).size(), c.levels) << c.type;
+        EXPECT_EQ(of_kind(preview("ground"), NqCLID_NURBS).size(), 1u) << c.type;
+    }
+    EXPECT_EQ(of_kind(of_kind(preview("follower"), NqCLID_LEVEL).at(0), NqCLID_NURBS).size(), 2u)
+        << "the arm and the face of the oscillating flat follower";
+    EXPECT_EQ(children(scene), scene_children) << "nothing of the preview in the scene";
+    EXPECT_EQ(NqObjectLayerCount(prims), top);
+}
+
 } // namespace
