@@ -25,6 +25,7 @@
 #include "oops/nqwriteguard.h"
 #include "plugins/objects/movira/CHGfunctions.h"
 #include "plugins/objects/movira/CHRcam.h"
+#include "primgad/fieldplain.h"
 #include "primgad/s3record.h"
 
 namespace {
@@ -98,6 +99,39 @@ const Row rows[] = {
     {&Data::phase, Kind::PHASE, "Phase",
      "Move this slider to rotate cam and see how follower moves in different positions", MAIN, M_PHASE, ChCAMA_Phase},
 };
+
+// The field reference of what the strip and its window show, filled at registration from the
+// rows: the settings each editor shows (the cam interactor's record describes them) and the
+// strip's and window's buttons.
+constexpr int kRows = (int)(sizeof rows / sizeof rows[0]);
+fieldref::Plain fields[kRows + 2];
+fieldref::Sheet sheet = {ChCLID_CAMTOOLGAD, ChCLID_CAMINT, kRows + 2, fieldref::shown_plain, fields};
+
+void fill_sheet()
+{
+    for (int i = 0; i < kRows; i++) {
+        const Row &r = rows[i];
+        fieldref::Kind kind = fieldref::Kind::FLOAT;
+        fieldref::Span span;
+        char *const *labels = nullptr;
+        switch (r.kind) {
+        case Kind::LAW: kind = fieldref::Kind::CURVE; break;
+        case Kind::CYCLE:
+            kind = fieldref::Kind::CYCLE;
+            labels = const_cast<char *const *>(r.tag == ChCAMA_Type ? type_labels : curve_labels);
+            break;
+        case Kind::CHECK: kind = fieldref::Kind::CHECK; break;
+        case Kind::INTEGER: kind = fieldref::Kind::INT; break;
+        case Kind::PHASE: span = fieldref::Span{true, 0.0, 360.0}; break; // degrees
+        case Kind::FLOAT:
+            if (r.tag == ChCAMA_Eccentric) span = fieldref::Span{true, -1.0, 1.0};
+            break;
+        }
+        fields[i] = fieldref::Plain{fieldref::Ref{kind, r.tag, -1, -1, r.method, 0, span, 0}, labels, -1};
+    }
+    fields[kRows] = fieldref::Plain{fieldref::ref(fieldref::Kind::BUTTON, 0, -1, -1, M_SETTINGS), nullptr, -1};
+    fields[kRows + 1] = fieldref::Plain{fieldref::ref(fieldref::Kind::BUTTON, 0, -1, -1, M_CREATE), nullptr, -1};
+}
 
 const NqTAGNAME gad_attrs[] = {NqTAGNAME{}};
 const NqATTRCLASS gad_class = {gad_attrs, nullptr, "CHRcamToolGad", nullptr, nullptr, nullptr};
@@ -441,6 +475,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     if (method == NqRM_CREATE) return gad_create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
+            fieldref::delist(&sheet);
             NqClassRegFree(&gad_reg);
             window_left = 0, window_top = 140;
             return NULL;
@@ -514,5 +549,8 @@ int ChrRegisterCamToolGadgetClass(NqAPP *app)
     if (!ChrRegisterCamInteractorClass(app) || !NqRegisterInteractorGadgetClass(app) ||
         !NqRegisterIaControlGadgetClass(app))
         return 0;
-    return NqClassRegister(app, &def, &gad_reg) ? 1 : 0;
+    if (!NqClassRegister(app, &def, &gad_reg)) return 0;
+    fill_sheet();
+    fieldref::enlist(&sheet);
+    return 1;
 }
