@@ -194,7 +194,12 @@ void keep_state(Layer *l, NqOBJ *o)
     Busy busy;
     auto seen = l->touched.emplace(o, Touch());
     if (!seen.second) return;
-    if (l->undo_depth == 0 || !NqObjectIsOfKind(o, NqCLID_PRIMITIVE) || !lies_in(l, o)) return;
+    if (l->undo_depth == 0 || !NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) return;
+    if (!lies_in(l, o)) {
+        // Not in the layer yet (made in the step, not placed): its first change once it is.
+        l->touched.erase(seen.first);
+        return;
+    }
     NqOBJ *copy = NqHostStateCopy(o);
     if (!copy) return;
     OldValue entry;

@@ -542,8 +542,25 @@ void *eval_hit(const World *w, NqTAG *tags)
     return answered ? (void *)1 : NULL;
 }
 
-// What the engine received is no attribute: the table holds none.
-const NqTAGNAME frengine_attrs[] = {NqTAGNAME{}};
+// What the engine received is no attribute; it answers how many surfaces it holds and which
+// one the last hit met.
+int surface_count_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)world_of(cl, obj)->bodies;
+    return 1;
+}
+
+int hit_surface_get(NqCLASS *cl, NqOBJ *obj, void *v)
+{
+    *(NqINT *)v = (NqINT)world_of(cl, obj)->last_body;
+    return 1;
+}
+
+const NqTAGNAME frengine_attrs[] = {
+    NqAccess("SurfaceCount", NqFRA_SurfaceCount, NqTID_INTEGER, surface_count_get, nullptr).readonly().hidden(),
+    NqAccess("HitSurface", NqFRA_HitSurface, NqTID_INTEGER, hit_surface_get, nullptr).readonly().hidden(),
+    NqTAGNAME{},
+};
 
 void init_frengine(NqCLASS *cl, NqOBJ *obj) { ((EngineData *)NqCL_IADDR(cl, obj))->world = new World; }
 

@@ -23,6 +23,11 @@ NQ_EXTERN_C_BEGIN
 #define NqFREA_SubConfCount 213501     /* int */
 #define NqFREA_LibConfiguration 213502 /* NqINT * */
 #define NqFREA_LibConfCount 213503     /* int */
+/* GET (int): the surfaces the world holds, numbered from 0 in the order they arrived, and
+   the number of the one the last hit met (-1 after a miss or before any query). A caller that
+   notes the count before each object renders knows which object a hit met. */
+#define NqFRA_SurfaceCount 213504
+#define NqFRA_HitSurface 213505
 #define NqFRA_CurrentCameraDefined 754528
 #define NqFRA_RenderMode 754566
 #define NqRENDER_GEOMETRYTESTS 3

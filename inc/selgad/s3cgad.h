@@ -349,9 +349,9 @@ struct Control {
     // The panel's widgets stand straight in the control gadget's own packer (no panel object),
     // each mapped to its `method` on the gadget with the widget's event as p1 and its value as
     // p3: the release alone sets the interactor (recorded, or `direct`). Only check boxes,
-    // browse fields and float fields; a float field sets what it shows at its release or loss of
-    // focus, once it differs from the interactor's (a press or a drag sets nothing, and the
-    // method answers 1). Their texts are the control's catalogue (`texts`), the panel is not
+    // browse fields, float and vector fields; a float or vector field sets what it shows at its
+    // release or loss of focus, once it differs from the interactor's (a press or a drag sets
+    // nothing, and the method answers 1). Their texts are the control's catalogue (`texts`), the panel is not
     // registered and only lends its table.
     bool flat = false;
     NqLOCALE *texts = nullptr; // the control class's catalogue (library `library`, section `name`)
@@ -371,6 +371,12 @@ struct Control {
     // as 0) once it differs from the interactor's, and a setting beyond the labels shows entry 0.
     NqCLID super = 0;
     int (*register_super)(NqAPP *app) = nullptr;
+    // A flat control: after each refresh, what the widgets show besides their values (which of
+    // them are enabled, say) from the interactor `ia`; `tag` the change (0: all). NULL: nothing.
+    void (*shown)(NqOBJ *const *widgets, NqOBJ *ia, NqINT tag) = nullptr;
+    // Further interactor tags that refresh the gadget (besides 0 and the widgets' settings).
+    const NqINT *watched = nullptr;
+    int watched_count = 0;
 };
 int register_control(NqAPP *app, Control *control);
 struct ControlData {

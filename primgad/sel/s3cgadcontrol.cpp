@@ -113,6 +113,19 @@ void set_shown_float(NqAPP *app, const Widget &w, NqOBJ *field, NqOBJ *ia, bool 
     if (shown != now) put_setting(app, ia, w.setting, &shown, NqMCTP_FLOAT, direct);
 }
 
+// A flat vector field's value at its release or loss of focus, as a float field's.
+void set_shown_vector(NqAPP *app, const Widget &w, NqOBJ *field, NqOBJ *ia, bool direct)
+{
+    if (!ia || !field || !w.setting) return;
+    const NqFLOAT nan = std::numeric_limits<NqFLOAT>::quiet_NaN();
+    NqVECTOR shown = {nan, nan, nan}, now = {0, 0, 0};
+    NqGetAttrs(field, NqVCGA_Vector, &shown, NqTAG_END);
+    if (!NqValueOk(shown.r) || !NqValueOk(shown.s) || !NqValueOk(shown.t)) return;
+    NqGetAttrs(ia, w.setting, &now, NqTAG_END);
+    if (shown.r != now.r || shown.s != now.s || shown.t != now.t)
+        put_setting(app, ia, w.setting, &shown, NqMCTP_VECTOR, direct);
+}
+
 // A flat cycle's choice: the entry (one beyond the labels as 0), given to the interactor once
 // it differs from the interactor's own.
 void set_chosen(const Control *c, const Widget &w, NqOBJ *ia, NqINT entry)
@@ -256,6 +269,8 @@ bool control_shows(const Control *c, NqINT tag)
 {
     if (tag == 0) return true;
     if (c->follows_selection && tag == NqOLAYM_SELECTOBJ) return true;
+    for (int i = 0; i < c->watched_count; i++)
+        if (c->watched[i] == tag) return true;
     for (int i = 0; i < c->panel->widget_count; i++) {
         const Widget &w = c->panel->widgets[i];
         if (w.setting && (w.setting == tag || w.setting_conflict == tag)) return true;
@@ -308,6 +323,7 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         break;
     case NqIAGADM_DOUPDATE:
         if (live_interactor(d) && c->flat) show_settings(c->panel, d->widgets, d->interactor, (NqINT)NqWordToInt(p3));
+        if (live_interactor(d) && c->flat && c->shown) c->shown(d->widgets, d->interactor, (NqINT)NqWordToInt(p3));
         if (live_interactor(d) && !c->flat) show_interactor(c->panel, d->gad, d->interactor, (NqINT)NqWordToInt(p3));
         break;
     case NqWGM_REALIZE:
@@ -321,10 +337,12 @@ void *control_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         for (int i = 0; c->flat && i < c->panel->widget_count; i++) {
             const Widget &w = c->panel->widgets[i];
             if (w.method != method) continue;
-            if (w.kind == Kind::FLOAT) {
+            if (w.kind == Kind::FLOAT || w.kind == Kind::VECTOR) {
                 const NqINT event = (NqINT)NqWordToInt(p1);
-                if (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE)
+                if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && w.kind == Kind::FLOAT)
                     set_shown_float(c->reg.app, w, d->widgets[i], live_interactor(d), c->direct);
+                if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && w.kind == Kind::VECTOR)
+                    set_shown_vector(c->reg.app, w, d->widgets[i], live_interactor(d), c->direct);
                 return NqIntToWord(1);
             }
             if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
@@ -356,10 +374,10 @@ int register_control(NqAPP *app, Control *control)
         }
         for (int i = 0; i < panel->widget_count; i++)
             if (panel->widgets[i].kind != Kind::CHECK && panel->widgets[i].kind != Kind::BROWSE &&
-                panel->widgets[i].kind != Kind::FLOAT &&
+                panel->widgets[i].kind != Kind::FLOAT && panel->widgets[i].kind != Kind::VECTOR &&
                 (panel->widgets[i].kind != Kind::CYCLE || panel->widgets[i].nlabels > 8)) {
-                NqError("%s: widget %d of a flat control gadget is not a check box, browse field, float field or "
-                        "cycle of at most 8 labels",
+                NqError("%s: widget %d of a flat control gadget is not a check box, browse field, float or vector "
+                        "field or cycle of at most 8 labels",
                         control->name, i);
                 return 0;
             }

@@ -34,8 +34,6 @@ namespace {
 using namespace chrono;
 using chrono::geometry::ChLineCam;
 
-// The selector's picked point (an NqVECTOR, GET): the snapped point of the last click.
-constexpr NqINT kSelectorPickedPoint = 2233501;
 // Control points of a profile at most, whatever the resolution.
 constexpr int kMaxProfilePoints = 1000;
 // The recorders drop points closer than this in cam angle.
@@ -318,7 +316,7 @@ void *enter(NqCLASS *cl, NqOBJ *ia, void *p3)
 {
     if (!NqDoSuperA3(cl, ia, NqIAM_ENTER, NULL, NULL, p3)) return NULL;
     NqVECTOR at = p3 ? *(const NqVECTOR *)p3 : data_of(cl, ia)->centre;
-    NqGetAttrs(ia, kSelectorPickedPoint, &at, NqTAG_END);
+    NqGetAttrs(ia, ChSELA_SnapPoint, &at, NqTAG_END); // the snapped point of the click
     if (NqValuesOk(&at.r, 3)) data_of(cl, ia)->centre = at;
     NqHeld held(ia);
     NqSendMsgA(ia, NqIAM_UPDATESTATUS, NULL);

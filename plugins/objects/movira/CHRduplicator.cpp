@@ -173,14 +173,15 @@ void duplicate(NqCLASS *cl, NqOBJ *ia, NqOBJ *layer)
     markers.clear();
     links.clear();
     for (const Pair &p : pairs) HI_ScanSetupMLlists(p.copy, &markers, &links);
+    // Rewired and updated before they are placed: the step journals their insertion alone.
     rewire(markers, links);
+    for (ChLink *l : links) l->Update(l->GetChTime());
     for (const Pair &p : pairs) {
         if (p.parent)
             NqSendMsgA3(p.parent, NqPRIMM_INSERT, p.parent, NULL, p.copy);
         else
             NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, p.copy);
     }
-    for (ChLink *l : links) l->Update(l->GetChTime());
     // The levels (or the layer) hold the copies now; a copy nothing took goes with our reference.
     for (const Pair &p : pairs) NqSendMsgA(p.copy, NqRM_UNREF, NULL);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);

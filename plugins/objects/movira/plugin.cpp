@@ -38,6 +38,9 @@
 #include "plugins/objects/movira/CHGquat.h"
 #include "plugins/objects/movira/CHGvect.h"
 #include "plugins/objects/movira/CHRbody.h"
+#include "plugins/objects/movira/CHRbodyInt.h"
+#include "plugins/objects/movira/CHRmarkerInt.h"
+#include "plugins/objects/movira/CHRforceInt.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
@@ -175,31 +178,6 @@ bool register_bars(NqAPP *app)
     return true;
 }
 
-// The interactors (on the host's interactor base) and their control-bar gadgets, each gadget
-// installed for its interactor where the host has the control bar; a gadget that fails to
-// register is only left uninstalled.
-bool register_tool_gadgets(NqAPP *app)
-{
-    const struct {
-        int (*interactor)(NqAPP *);
-        int (*gadget)(NqAPP *);
-        NqCLID interactor_class, gadget_class;
-    } rows[] = {
-        {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
-         ChCLID_DUPLICATORTOOLGAD},
-        {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
-    };
-    if (!has(NqCLID_INTACT)) return true;
-    const bool bar = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET});
-    for (const auto &r : rows) {
-        if (!r.interactor(app)) return false;
-        if (bar && r.gadget && r.gadget(app))
-            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.interactor_class), NULL,
-                             NqIntToWord((NqINT)r.gadget_class));
-    }
-    return true;
-}
-
 bool register_windows(NqAPP *app)
 {
     if (!chwin::HostHasClasses()) return true;
@@ -207,6 +185,35 @@ bool register_windows(NqAPP *app)
     if (editor && !ChrRegisterFuncteditClass(app)) return false;
     if (!ChrRegisterCurveIOClass(app) || !ChrRegisterFunIOClass(app) || !ChrRegisterFunAnClass(app)) return false;
     return !editor || register_function_gadgets(app);
+}
+
+// The physics tools' interactors, each with its control-bar gadget installed for it where the
+// host has the control bar and the widgets the gadgets are made of.
+bool register_interactors(NqAPP *app)
+{
+    if (!has(NqCLID_INTACT)) return true;
+    const bool gadgets = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET,
+                                  NqCLID_CHECKBOX, NqCLID_CYCLE});
+    const struct {
+        int (*interactor)(NqAPP *);
+        int (*gadget)(NqAPP *);
+        NqCLID ia, gad;
+    } rows[] = {
+        {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD},
+        {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD},
+        {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD},
+        {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
+         ChCLID_DUPLICATORTOOLGAD},
+        {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
+    };
+    for (const auto &r : rows) {
+        if (!r.interactor(app)) return false;
+        if (!gadgets) continue;
+        if (!r.gadget(app)) return false;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord((NqINT)r.ia), NULL,
+                         NqIntToWord((NqINT)r.gad));
+    }
+    return true;
 }
 
 } // namespace
@@ -222,7 +229,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     NqLoadPluginLibrary(app, (char *)"nqpng"); // the PNG pictures; the plug-in works without them
     (void)kPropertiesGadgets;                  // the property gadgets come with their own sources
     if (!register_rows(app) || !register_script_side(app) || !register_value_gadgets(app) || !register_windows(app) ||
-        !register_bars(app) || !register_tool_gadgets(app))
+        !register_bars(app) || !register_interactors(app))
         return 0;
     if (has(NqCLID_OBJECTLAYER))
         NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)CH_paste_begin,

@@ -469,6 +469,31 @@ TEST_F(ObjLayer, ARemovalInsideABracketIsUndoneWithItsStep)
     EXPECT_EQ(NqObjectLayerCount(layer), 2);
 }
 
+// A level made inside a bracket and changed before it lies in the layer is journalled at its
+// first change once it does: an object moved into it is back where it was after the undo.
+TEST_F(ObjLayer, AnObjectMovedIntoALevelMadeInTheStepIsBackAfterTheUndo)
+{
+    NqOBJ *group = add(NqCLID_LEVEL);
+    NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    ASSERT_TRUE(group && child);
+    NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, child);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqOBJ *wrapper = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSetAttrs(wrapper, NqRA_Name, "wrapper", NqTAG_END); // a change before it lies anywhere
+    NqSendMsgA3(group, NqLEVM_ADDTAIL, NULL, NULL, wrapper);
+    NqSendMsgA(child, NqRM_REF, NULL);
+    NqSendMsgA3(group, NqLEVM_REMOVE, NULL, NULL, child);
+    NqSendMsgA3(wrapper, NqLEVM_ADDHEAD, NULL, NULL, child);
+    NqSendMsgA(child, NqRM_UNREF, NULL);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(child, NqPRIMA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, group);
+    EXPECT_EQ(NqSendMsgA3(group, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL), child);
+    EXPECT_EQ(NqSendMsgA3(group, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)1), nullptr) << "the wrapper is gone";
+}
+
 // A string attribute that holds none and one that holds an empty string are two values: a write
 // from one to the other is an undo step, and its undo brings back the one it replaced. NULL
 // stands for no string; a string is written as the pages write it, no string by SETONSELECTEDA.

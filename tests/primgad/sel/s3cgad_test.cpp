@@ -403,9 +403,13 @@ const s3cgad::Widget flat_widgets[] = {
 };
 s3cgad::Panel flat_panel = {
     0, "nqtestflat", "nqtest", nullptr, "tools/test/flat", flat_texts, FT_COUNT, flat_widgets, 2, 1, 0, 0};
-// A value field has no place in a flat gadget.
+// An integer field has no place in a flat gadget.
+const s3cgad::Widget valued_widgets[] = {
+    s3cgad::widget(s3cgad::Kind::CHECK, T_ENABLED, -1, M_ENABLED, A_ENABLED, NqCONSTRUCTORA_Enabled),
+    s3cgad::widget(s3cgad::Kind::INT, T_WEIGHT, -1, M_WEIGHT, A_WEIGHT, NqSHRINKA_Type),
+};
 s3cgad::Panel valued_panel = {
-    0, "nqtestvalued", "nqtest", nullptr, "tools/test/flat", panel_texts, T_COUNT, widgets, 4, 2, 0, 0};
+    0, "nqtestvalued", "nqtest", nullptr, "tools/test/flat", panel_texts, T_COUNT, valued_widgets, 2, 1, 0, 0};
 
 s3cgad::Control flat_control(NqCLID clid, s3cgad::Panel *p)
 {

@@ -8,18 +8,18 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqnurbs.h"
 #include "plugins/objects/movira/CHRcam.h"
-#include "movira_ia_fixture.h"
+#include "tool_fixture.h"
 
 namespace {
 
 using namespace chrono;
 
-class MoviraCam : public MoviraIaTest {
+class MoviraCam : public MoviraToolTest {
   protected:
     NqOBJ *ia = nullptr;
     void SetUp() override
     {
-        MoviraIaTest::SetUp();
+        MoviraToolTest::SetUp();
         ia = NqIaDriverStart(driver, ChCLID_CAMINT, 1);
         ASSERT_NE(ia, nullptr);
     }

@@ -13,16 +13,16 @@
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
 #include "support/nqtestdirs.h"
-#include "movira_ia_fixture.h"
+#include "tool_fixture.h"
 
 namespace {
 
-class MoviraCamGadget : public MoviraIaTest {
+class MoviraCamGadget : public MoviraToolTest {
   protected:
     NqOBJ *ia = nullptr, *gad = nullptr, *main_window = nullptr;
     void SetUp() override
     {
-        MoviraIaTest::SetUp();
+        MoviraToolTest::SetUp();
         NqAppSetHome(app, (char *)nqtest::binary_dir(), NULL); // where movira/icons is
         main_window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
         ASSERT_NE(main_window, nullptr);
@@ -38,7 +38,7 @@ class MoviraCamGadget : public MoviraIaTest {
         app->window = nullptr;
         if (main_window) NqObjectDelete(main_window);
         idle();
-        MoviraIaTest::TearDown();
+        MoviraToolTest::TearDown();
     }
     static std::vector<NqOBJ *> below(NqOBJ *w, NqCLID clid)
     {

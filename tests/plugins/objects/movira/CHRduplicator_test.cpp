@@ -5,13 +5,13 @@
 #include "nqia/nqiagad.h"
 #include "plugins/objects/movira/CHRduplicator.h"
 #include "plugins/objects/movira/CHRsystem.h"
-#include "movira_ia_fixture.h"
+#include "tool_fixture.h"
 
 namespace {
 
 using namespace chrono;
 
-class MoviraDuplicator : public MoviraIaTest {
+class MoviraDuplicator : public MoviraToolTest {
   protected:
     void *join(NqOBJ *l, NqOBJ *m1, NqOBJ *m2) { return NqSendMsgA3(l, ChLINKM_JOIN, m1, m2, (void *)(intptr_t)8); }
     NqOBJ *body_with_marker(NqOBJ *parent, double x, NqOBJ **marker)
@@ -35,12 +35,14 @@ class MoviraDuplicator : public MoviraIaTest {
         NqIaDriverAccept(driver, NULL);
         idle();
     }
+    // The highest marker identifier anywhere under `level`.
     int top_identifier(NqOBJ *level)
     {
         int top = 0;
-        std::vector<ChMarker *> markers;
-        HI_ScanSetupMLlists(level, &markers, nullptr);
-        for (ChMarker *m : markers) top = std::max(top, m->GetIdentifier());
+        for (int i = 0; NqOBJ *c = child(level, i); i++) {
+            if (NqObjectIsOfKind(c, ChCLID_MARKER)) top = std::max(top, (int)integer(c, ChMARKERA_MarkerID));
+            if (NqObjectIsOfKind(c, NqCLID_LEVEL)) top = std::max(top, top_identifier(c));
+        }
         return top;
     }
 };
@@ -82,9 +84,9 @@ TEST_F(MoviraDuplicator, TwoJoinedBodiesAreCopiedWithTheirLinkOnlyWhenAsked)
             EXPECT_EQ(integer(copy, ChLINKA_LinkType), 8) << "a revolute still";
         }
         for (NqOBJ *o : {bodies[2], bodies[3]}) EXPECT_EQ(refs(o), 1u) << "held by its level alone";
-        if (option) {
-            EXPECT_EQ(refs(links[1]), 1u);
-        }
+        // The system's taking of a link changes it, which the open step journals (the record
+        // of its state holds it): our own reference is gone all the same.
+        if (option) EXPECT_EQ(refs(links[1]), 2u) << "held by its level and by the step's record of its state";
         NqSendMsgA3(scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, system);
         idle();
     }

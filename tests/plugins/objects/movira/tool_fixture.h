@@ -1,5 +1,6 @@
-// Fixture of the physics interactors: the physics scene of MoviraTest with the application's
-// macro recorder on its layers and the host's interactor driver at a top view of it.
+// Fixture of the tool interactors (duplicator, cam, mover) and their gadgets: the physics scene
+// of MoviraTest with the macro recorder on its layers, the interactor driver at a top view of it
+// and the helpers that reach into control-bar gadgets and their windows.
 #pragma once
 
 #include <string.h>
@@ -20,7 +21,7 @@
 #include "oops/nqidle.h"
 #include "movira_fixture.h"
 
-class MoviraIaTest : public MoviraTest {
+class MoviraToolTest : public MoviraTest {
   protected:
     NqIADRIVER *driver = nullptr;
     NqOBJ *bar = nullptr, *bar_window = nullptr;
