@@ -55,7 +55,9 @@ TEST(ChLineCam, AZeroLawGivesTheBaseCircleOfEveryFollower)
             ASSERT_NEAR(planar_distance(pt, centre), c.radius, 1e-9) << c.name << " u " << i / 100.0;
             EXPECT_EQ(pt.z, centre.z) << c.name;
             EXPECT_NEAR(q, c.radius, 1e-5) << c.name << ": curvature radius";
-            if (c.type != ChLineCam::CAM_TYPE_ECCENTRICFOLLOWER) EXPECT_NEAR(g, 0, 1e-6) << c.name;
+            if (c.type != ChLineCam::CAM_TYPE_ECCENTRICFOLLOWER) {
+                EXPECT_NEAR(g, 0, 1e-6) << c.name;
+            }
         }
     }
     // The oscillating followers give their own Rb.

@@ -86,7 +86,9 @@ TEST_F(MoviraDuplicator, TwoJoinedBodiesAreCopiedWithTheirLinkOnlyWhenAsked)
         for (NqOBJ *o : {bodies[2], bodies[3]}) EXPECT_EQ(refs(o), 1u) << "held by its level alone";
         // The system's taking of a link changes it, which the open step journals (the record
         // of its state holds it): our own reference is gone all the same.
-        if (option) EXPECT_EQ(refs(links[1]), 2u) << "held by its level and by the step's record of its state";
+        if (option) {
+            EXPECT_EQ(refs(links[1]), 2u) << "held by its level and by the step's record of its state";
+        }
         NqSendMsgA3(scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, system);
         idle();
     }
