@@ -63,6 +63,7 @@
 #include "plugins/objects/movira/CHpasteNqD.h"
 #include "plugins/objects/movira/CHwindowNqD.h"
 #include "plugins/objects/movira/CHRduplicator.h"
+#include "plugins/objects/movira/CHRmover.h"
 #include "plugins/objects/movira/CHRcam.h"
 
 namespace {
@@ -205,6 +206,7 @@ bool register_interactors(NqAPP *app)
         {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
          ChCLID_DUPLICATORTOOLGAD},
         {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},
+        {ChrRegisterMoverInteractorClass, ChrRegisterMoverToolGadgetClass, ChCLID_MOVERINT, ChCLID_MOVERTOOLGAD},
     };
     for (const auto &r : rows) {
         if (!r.interactor(app)) return false;
