@@ -343,6 +343,10 @@ void ChLineCam::StreamIN(ChStreamInBinary &in)
     if (t < CAM_TYPE_SLIDEFOLLOWER || t > CAM_TYPE_FLATOSCILLATE) throw ChException("A stored cam has an unknown type");
     if (!finite_all({v[0], v[1], v[2], v[3], v[4], v[5], v[6], c[0], c[1], c[2]}))
         throw ChException("A stored cam has a value that is not finite");
+    // Radii and lengths are not negative; an eccentric slider lies on its base circle.
+    if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0) throw ChException("A stored cam has a negative radius or length");
+    if (t == CAM_TYPE_ECCENTRICFOLLOWER && fabs(v[5]) > v[0])
+        throw ChException("A stored cam has its eccentric slider beyond the base radius");
     ChFunction *f = StreamInFunctionOrNull(in);
     type = (eChCamType)t;
     Rb = v[0], Rr = v[1], p = v[2], d = v[3], b0 = v[4], e = v[5], phase = v[6];

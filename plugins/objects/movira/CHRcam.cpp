@@ -23,6 +23,7 @@
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRplot.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
@@ -48,9 +49,13 @@ struct Data {
     NqFLOAT phase;
     NqINT internal, negative;
     ChFunction_Recorder *pressure, *curvature;
+    // The last settings that kept the slider on the base circle.
+    NqINT kept_type;
+    NqFLOAT kept_Rb, kept_e;
 };
 
-const Data defaults = {{0, 0, 0}, 0, nullptr, 0.1, 0.05, 0.5, 0.5, 0.3, 0.0, 0, 100, 0.0, 0, 0, nullptr, nullptr};
+const Data defaults = {{0, 0, 0}, 0,   nullptr, 0.1, 0.05,    0.5,     0.5, 0.3, 0.0, 0,
+                       100,       0.0, 0,       0,   nullptr, nullptr, 0,   0.0, 0.0};
 
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
@@ -93,28 +98,6 @@ int curvature_get(NqCLASS *cl, NqOBJ *obj, void *v)
     return 1;
 }
 
-int eccentric_get(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    *(NqFLOAT *)v = data_of(cl, obj)->e;
-    return 1;
-}
-
-// An offset beyond the base radius leaves the slider off the base circle (sqrt(Rb^2 - e^2) has
-// no value): refused, the offset stays.
-int eccentric_set(NqCLASS *cl, NqOBJ *obj, void *v)
-{
-    Data *d = data_of(cl, obj);
-    const NqFLOAT e = *(const NqFLOAT *)v;
-    if (NqRefuseValue("CHRcamInt", "Eccentric", e)) return 0;
-    if (fabs(e) > fabs(d->Rb)) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("CHRcamInt: Eccentric refuses %g, beyond the base radius %g", e, d->Rb);
-        return 0;
-    }
-    d->e = e;
-    return 1;
-}
-
 NqAttr owned(const char *name, NqINT tag, NqATTRACCESS get, NqATTRACCESS set)
 {
     return NqAccess(name, tag, NqTID_OBJECT, get, set).flagged(NqTNF_OWNED).hidden();
@@ -123,14 +106,14 @@ NqAttr owned(const char *name, NqINT tag, NqATTRACCESS get, NqATTRACCESS set)
 const NqTAGNAME cam_attrs[] = {
     NqField("Type", ChCAMA_Type, NqTID_INTEGER, NqIN(Data, type)).range(0, 4),
     owned("Law", ChCAMA_Law, law_get, law_set),
-    NqField("Rb", ChCAMA_Rb, NqTID_FLOAT, NqIN(Data, Rb)),
-    NqField("Rr", ChCAMA_Rr, NqTID_FLOAT, NqIN(Data, Rr)),
+    NqField("Rb", ChCAMA_Rb, NqTID_FLOAT, NqIN(Data, Rb)).above(0),
+    NqField("Rr", ChCAMA_Rr, NqTID_FLOAT, NqIN(Data, Rr)).above(0),
     NqField("Distance", ChCAMA_Distance, NqTID_FLOAT, NqIN(Data, d)).floor(0),
     NqField("Length", ChCAMA_Length, NqTID_FLOAT, NqIN(Data, p)).floor(0),
     NqField("B0", ChCAMA_B0, NqTID_FLOAT, NqIN(Data, b0)),
     NqField("Curve", ChCAMA_Curve, NqTID_INTEGER, NqIN(Data, curve)),
     NqField("Resolution", ChCAMA_Resolution, NqTID_INTEGER, NqIN(Data, resolution)).floor(10),
-    NqAccess("Eccentric", ChCAMA_Eccentric, NqTID_FLOAT, eccentric_get, eccentric_set),
+    NqField("Eccentric", ChCAMA_Eccentric, NqTID_FLOAT, NqIN(Data, e)),
     NqField("Phase", ChCAMA_Phase, NqTID_FLOAT, NqIN(Data, phase)),
     NqField("Internal", ChCAMA_Internal, NqTID_INTEGER, NqIN(Data, internal)).range(0, 1),
     NqField("Negative", ChCAMA_Negative, NqTID_INTEGER, NqIN(Data, negative)).range(0, 1),
@@ -139,16 +122,29 @@ const NqTAGNAME cam_attrs[] = {
     NqTAGNAME{},
 };
 
+void keep(Data *d) { d->kept_type = d->type, d->kept_Rb = d->Rb, d->kept_e = d->e; }
+
 void cam_init(NqCLASS *cl, NqOBJ *obj)
 {
     Data *d = data_of(cl, obj);
     d->law = zero_law();
     d->pressure = new ChFunction_Recorder();
     d->curvature = new ChFunction_Recorder();
+    keep(d);
 }
 
-void cam_changed(NqCLASS *, NqOBJ *obj, NqTAG *, int why)
+// An eccentric slider whose offset lies beyond the base radius has no place on the base circle
+// (sqrt(Rb^2 - e^2) has no value): whatever the order of the values, a change that leaves it so
+// is refused, the last settings that kept it there come back.
+void cam_changed(NqCLASS *cl, NqOBJ *obj, NqTAG *, int why)
 {
+    Data *d = data_of(cl, obj);
+    if (d->type == 2 && !(fabs(d->e) <= d->Rb)) {
+        NqErrPos(__FILE__, __LINE__);
+        Nq_Error("CHRcamInt: the eccentric %g lies beyond the base radius %g: refused", d->e, d->Rb);
+        d->type = d->kept_type, d->Rb = d->kept_Rb, d->e = d->kept_e;
+    }
+    keep(d);
     if (why == NqACH_SET) NqSendMsgA(obj, NqIAM_UPDATESTATUS, NULL);
 }
 
@@ -171,9 +167,19 @@ NqOBJ *ellipse(const NqVECTOR &centre, double a, double b, NqINT quality)
 
 NqOBJ *level(const char *name) { return (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, name, NqTAG_END); }
 
+// A child for a level that could not be made goes.
 void add(NqOBJ *level, NqOBJ *child)
 {
-    if (level && child) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    if (!child) return;
+    if (level)
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    else
+        NqObjectDelete(child);
+}
+
+void line(const double from[3], const double to[3], NqOBJ *level)
+{
+    if (level) ChMakeLine(from, to, level);
 }
 
 int order_of(NqINT curve)
@@ -198,7 +204,7 @@ void configure(Data *d, ChLineCam &cam)
     case 0:
         cam.Set_type(ChLineCam::CAM_TYPE_ROTATEFOLLOWER);
         cam.Set_rotating_follower(d->p, d->d, d->b0);
-        d->Rb = cam.Get_Rb();
+        d->Rb = d->kept_Rb = cam.Get_Rb();
         break;
     case 1: cam.Set_type(ChLineCam::CAM_TYPE_SLIDEFOLLOWER); break;
     case 2:
@@ -209,7 +215,7 @@ void configure(Data *d, ChLineCam &cam)
     default:
         cam.Set_type(ChLineCam::CAM_TYPE_FLATOSCILLATE);
         cam.Set_flat_oscillate(d->e, d->d, d->b0);
-        d->Rb = cam.Get_Rb();
+        d->Rb = d->kept_Rb = cam.Get_Rb();
         break;
     }
     cam.Set_negative(d->negative);
@@ -275,29 +281,34 @@ void make_objects(NqCLASS *cl, NqOBJ *ia, NqOBJ *target, bool preview)
     const NqVECTOR G = oscillating ? NqVECTOR{c.r + d->d, c.s, c.t} : NqVECTOR{F.r + 5 * d->Rr, F.s, F.t};
     NqOBJ *pivot = oscillating ? ellipse(G, d->Rr / 3, d->Rr / 3, 32) : nullptr;
 
+    // The three levels are made whole, then placed: a level the layer refuses goes with what it
+    // holds.
     NqOBJ *cam_level = level("cam"), *follower = level("follower"), *ground = level("ground");
-    NqSendMsgA(target, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    if (preview)
-        NqSendMsgA(target, NqPLAYM_DELETEROOT, NULL);
-    else
-        NqSendMsgA(target, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    for (NqOBJ *l : {cam_level, follower, ground})
-        if (l && !NqSendMsgA3(target, NqOLAYM_INSERT, NULL, NULL, l)) NqObjectDelete(l);
     add(cam_level, profile);
     add(cam_level, hub);
     add(follower, follower_geometry);
-    if (d->type == 3) ChMakeLine(face[0], face[1], follower);
+    if (d->type == 3) line(face[0], face[1], follower);
     if (d->type != 4) {
         const double f[3] = {F.r, F.s, F.t}, g[3] = {G.r, G.s, G.t};
-        ChMakeLine(f, g, follower);
+        line(f, g, follower);
     }
     add(follower, pivot);
     const double from[3] = {c.r, c.s, c.t}, to[3] = {G.r, c.s, G.t};
-    ChMakeLine(from, to, ground);
-    NqSendMsgA(target, NqOLAYM_CLEARSELECTION, NULL);
-    if (!preview) NqSendMsgA(target, NqOLAYM_ENDATOMARYUNDO, NULL);
-    NqSendMsgA(target, NqOLAYM_RELEASE, NULL);
-    if (!preview && GLOBAL_VarsNqD) GLOBAL_VarsNqD->HI_Rebuild();
+    line(from, to, ground);
+    auto place = [&] {
+        for (NqOBJ *l : {cam_level, follower, ground})
+            if (l && !NqSendMsgA3(target, NqOLAYM_INSERT, NULL, NULL, l)) NqObjectDelete(l);
+        NqSendMsgA(target, NqOLAYM_CLEARSELECTION, NULL);
+    };
+    if (preview) {
+        NqSendMsgA(target, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(target, NqPLAYM_DELETEROOT, NULL);
+        place();
+        NqSendMsgA(target, NqOLAYM_RELEASE, NULL);
+    } else {
+        chr::ChIaEdit edit(target); // one undo step under the lock, the model rebuilt after it
+        place();
+    }
 }
 
 void *update_status(NqCLASS *cl, NqOBJ *ia)

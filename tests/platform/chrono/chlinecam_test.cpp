@@ -205,18 +205,30 @@ TEST(ChLineCam, CopiesAndStreamsKeepEverySettingAndOwnTheirLaw)
     cam.Evaluate(p, 0.25, 0, 0); // the original's law is still there
     EXPECT_TRUE(std::isfinite(p.x));
 
-    // A stored unknown type or a value that is not finite is refused.
-    for (int bad : {0, 1}) {
+    // A stored state the cam cannot have is refused: an unknown type, a value that is not
+    // finite, a negative radius or length, an eccentric slider beyond the base radius.
+    struct Stored {
+        const char *what;
+        int type;
+        double Rb, Rr, p, d, e;
+    };
+    const Stored refused[] = {
+        {"unknown type", 5, 0.3, 0.1, 0.5, 0.5, 0.0},     {"Rr not finite", 1, 0.3, NAN, 0.5, 0.5, 0.0},
+        {"negative Rb", 1, -0.3, 0.1, 0.5, 0.5, 0.0},     {"negative Rr", 1, 0.3, -0.1, 0.5, 0.5, 0.0},
+        {"negative length", 1, 0.3, 0.1, -0.5, 0.5, 0.0}, {"negative distance", 1, 0.3, 0.1, 0.5, -0.5, 0.0},
+        {"e beyond Rb", 2, 0.3, 0.1, 0.5, 0.5, 0.31},
+    };
+    for (const Stored &b : refused) {
         ChStreamOutBinaryMemory o;
         o.VersionWrite(1);
         o.VersionWrite(1);
         o.VersionWrite(1);
         o << 1 << 2;
-        o << (bad ? 5 : 1) << 0.3 << (bad ? 0.1 : NAN) << 0.5 << 0.5 << 0.3 << 0.0 << 0.0 << 0 << 0;
+        o << b.type << b.Rb << b.Rr << b.p << b.d << 0.3 << b.e << 0.0 << 0 << 0;
         o << 0.0 << 0.0 << 0.0 << false;
         ChStreamInBinaryMemory i(o.GetBytes());
         ChLineCam l;
-        EXPECT_THROW(l.StreamIN(i), ChException) << bad;
+        EXPECT_THROW(l.StreamIN(i), ChException) << b.what;
         EXPECT_EQ(l.Get_Rb(), 1) << "unchanged";
     }
 }

@@ -159,6 +159,26 @@ TEST_F(MoviraCam, AnEccentricityBeyondTheBaseRadiusIsRefused)
     EXPECT_NEAR(c.r, sqrt(0.1 * 0.1 - 0.05 * 0.05), 1e-12);
     EXPECT_NEAR(c.s, 0.05, 1e-12);
     for (NqFLOAT v : profile(preview("cam"))) ASSERT_TRUE(std::isfinite(v));
+
+    // A base radius below the offset is refused as well, and so is a change to the eccentric
+    // slider that an offset set before leaves off the circle; the order of one set does not count.
+    reports().clear();
+    set_number(ChCAMA_Rb, 0.01);
+    EXPECT_EQ(number(ChCAMA_Rb), 0.1);
+    set_int(ChCAMA_Type, 1);
+    set_number(ChCAMA_Eccentric, 0.3);
+    set_int(ChCAMA_Type, 2);
+    EXPECT_EQ(integer(ia, ChCAMA_Type), 1) << "the offset lies beyond the base radius";
+    EXPECT_FALSE(reports().empty());
+    const double e = 0.4, rb = 0.5;
+    NqSetAttrs(ia, ChCAMA_Eccentric, &e, ChCAMA_Type, NqIntToWord(2), ChCAMA_Rb, &rb, NqTAG_END);
+    EXPECT_EQ(integer(ia, ChCAMA_Type), 2);
+    EXPECT_EQ(number(ChCAMA_Eccentric), 0.4);
+    EXPECT_EQ(number(ChCAMA_Rb), 0.5);
+    for (double bad : {0.0, -1.0}) {
+        set_number(ChCAMA_Rr, bad);
+        EXPECT_EQ(number(ChCAMA_Rr), 0.05) << bad << ": a radius is above 0";
+    }
 }
 
 // The sliding roller follows the law as the cam turns; a negative cam has it on the other side.
