@@ -1,5 +1,5 @@
 // The duplicator interactor (2103) and its control-bar gadget (2102): copies of the selected
-// parts of a mechanism, rewired among themselves.
+// parts of a mechanism, bound among themselves as a paste binds them.
 #include "plugins/objects/movira/CHRduplicator.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "oops/nqattrtable.h"
 #include "oops/nqhold.h"
 #include "oops/nqtags.h"
+#include "plugins/objects/movira/CHRiaEdit.h"
 #include "plugins/objects/movira/CHRlink.h"
 #include "plugins/objects/movira/CHRmarker.h"
 #include "plugins/objects/movira/CHRsystem.h"
@@ -20,6 +21,7 @@
 #include "plugins/objects/movira/CHbuildersNqD.h"
 #include "plugins/objects/movira/CHexternalNqD.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
+#include "plugins/objects/movira/CHpasteNqD.h"
 #include "selgad/s3cgad.h"
 
 namespace chrono {
@@ -79,27 +81,6 @@ NqOBJ *object_attr(NqOBJ *obj, NqINT tag)
     return v;
 }
 
-// The selected objects of the layer in selection order, read under the select list's shared lock.
-std::vector<NqOBJ *> selected_of(NqOBJ *layer)
-{
-    std::vector<NqOBJ *> out;
-    NqOBJ *list = object_attr(layer, NqOLAYA_SelectList);
-    if (!list) return out;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqLIST *nodes = nullptr;
-    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
-    for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next)
-        if (NqOBJ *o = ((NqSELECTED *)n)->object) out.push_back(o);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    return out;
-}
-
-NqOBJ *host_of(const ChObj *o)
-{
-    ChExternalObjectNqD *ext = o ? dynamic_cast<ChExternalObjectNqD *>(o->GetExternalObject()) : nullptr;
-    return ext ? ext->host_object : nullptr;
-}
-
 // A copy to insert and the level it goes into (the level of its source).
 struct Pair {
     NqOBJ *copy, *parent;
@@ -115,77 +96,41 @@ bool copy_beside(NqOBJ *source, std::deque<Pair> &pairs)
     return true;
 }
 
-// The copied markers get fresh identifiers, and the copied links that named a marker by its old
-// identifier name the copy instead.
-void rewire(const std::vector<ChMarker *> &markers, const std::vector<ChLink *> &links)
+// Every physics object of a copy (the copy and what it holds) gets a fresh identifier.
+void make_unique_below(NqOBJ *o, void *paste)
 {
-    for (ChMarker *m : markers) {
-        const int old = m->GetIdentifier();
-        const int fresh = ChNewIdentifierNqD();
-        if (fresh == 0) continue;
-        for (ChLink *l : links) {
-            ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l);
-            if (!lm || old == 0) continue;
-            if (lm->GetMarkID1() == old) {
-                lm->SetMarkID1(fresh);
-                lm->SetMarker1(m);
-            }
-            if (lm->GetMarkID2() == old) {
-                lm->SetMarkID2(fresh);
-                lm->SetMarker2(m);
-            }
-        }
-        m->SetIdentifier(fresh);
+    CH_paste_make_unique(o, paste);
+    if (!NqObjectIsOfKind(o, NqCLID_LEVEL)) return;
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *k = (NqOBJ *)NqSendMsgA3(o, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
+        if (!k) break;
+        make_unique_below(k, paste);
     }
 }
 
-// Under the layer's exclusive lock and in one undo step: the copies of the selection inserted
-// beside their sources. Each copy is held by one reference of ours until its level took it.
+// In one undo step under the layer's lock: the copies of the selection, given fresh identifiers,
+// inserted beside their sources, then their links bound to the copied markers as a paste binds
+// them (the system's links between two copied markers copied too, when asked). Each copy is
+// held by one reference of ours until its level took it.
 void duplicate(NqCLASS *cl, NqOBJ *ia, NqOBJ *layer)
 {
-    const std::vector<NqOBJ *> selected = selected_of(layer);
-    NqOBJ *system = nullptr;
-    for (NqOBJ *o : selected)
-        if (!system) system = HI_GetParNqD(o, ChCLID_SYSTEM, NULL);
-    if (!system && GLOBAL_VarsNqD) system = GLOBAL_VarsNqD->HI_GetSystemLevel(NULL);
-    if (!system) system = ChCurrentRoot();
-    std::vector<ChLink *> all_links;
-    HI_ScanSetupMLlists(system, nullptr, &all_links);
-
-    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    const std::vector<NqOBJ *> selected = chr::selected_in(layer);
+    chr::ChIaEdit edit(layer);
+    void *paste = CH_paste_begin(layer, nullptr);
+    if (!paste) return;
     std::deque<Pair> pairs;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) copy_beside(*it, pairs);
-    std::vector<ChMarker *> markers;
-    std::vector<ChLink *> links;
-    if (data_of(cl, ia)->internal_links) {
-        for (NqOBJ *o : selected) HI_ScanSetupMLlists(o, &markers, &links);
-        for (ChLink *l : all_links) {
-            ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(l);
-            if (!lm || std::find(links.begin(), links.end(), l) != links.end()) continue;
-            int count = 0;
-            for (ChMarker *m : markers)
-                if (m->GetIdentifier() == lm->GetMarkID1() || m->GetIdentifier() == lm->GetMarkID2()) count++;
-            if (count < 2) continue;
-            if (NqOBJ *owner = host_of(l)) copy_beside(owner, pairs);
-        }
-    }
-    markers.clear();
-    links.clear();
-    for (const Pair &p : pairs) HI_ScanSetupMLlists(p.copy, &markers, &links);
-    // Rewired and updated before they are placed: the step journals their insertion alone.
-    rewire(markers, links);
-    for (ChLink *l : links) l->Update(l->GetChTime());
+    for (const Pair &p : pairs) make_unique_below(p.copy, paste);
+    // The levels (or the layer) hold the copies now; a copy nothing took goes with our
+    // reference, before the binding, which leaves links to its markers unbound.
     for (const Pair &p : pairs) {
         if (p.parent)
             NqSendMsgA3(p.parent, NqPRIMM_INSERT, p.parent, NULL, p.copy);
         else
             NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, p.copy);
+        NqSendMsgA(p.copy, NqRM_UNREF, NULL);
     }
-    // The levels (or the layer) hold the copies now; a copy nothing took goes with our reference.
-    for (const Pair &p : pairs) NqSendMsgA(p.copy, NqRM_UNREF, NULL);
-    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
-    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    CH_paste_finish(paste, data_of(cl, ia)->internal_links);
 }
 
 void *accept(NqCLASS *cl, NqOBJ *ia)

@@ -26,6 +26,6 @@ namespace chrono {
 // Walks the host objects from `object` down (levels through their children): the library marker
 // of each Marker is appended to `markers`, the library link of each Link to `links`. Either
 // list may be NULL (that kind is skipped); a NULL object adds nothing.
-void HI_ScanSetupMLlists(NqOBJ *object, std::vector<ChMarker *> *markers, std::vector<ChLink *> *links);
+NQ_EXPORT void HI_ScanSetupMLlists(NqOBJ *object, std::vector<ChMarker *> *markers, std::vector<ChLink *> *links);
 
 } // namespace chrono
