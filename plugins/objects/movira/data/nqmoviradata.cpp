@@ -83,6 +83,23 @@ bool write_panel(const std::string &path)
 
 bool write_arrow(const std::string &path) { return write_scene(arrow(), path); }
 
+// A BMP picture of w x h pixels, `rgb` row by row from the top, three bytes a pixel, written by
+// the host's BMP image: the one writer of the plug-in's BMP pictures.
+bool write_bmp_rgb(const std::string &path, int w, int h, const std::vector<unsigned char> &rgb)
+{
+    if (w <= 0 || h <= 0 || rgb.size() != size_t(w) * h * 3) return false;
+    NqOBJ *image =
+        (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                                NqDTYPEA_Width, NqIntToWord(w), NqDTYPEA_Height, NqIntToWord(h), NqTAG_END);
+    if (!image) return false;
+    bool ok = NqSendMsgA(image, NqDTYPEM_BEGIN, NULL) != nullptr;
+    for (int y = 0; ok && y < h; y++)
+        ok = NqSendMsgA3(image, NqDTYPEM_SETROWRAW, NqIntToWord(y), NULL, (void *)&rgb[size_t(y) * w * 3]) != nullptr;
+    ok = NqSendMsgA(image, NqDTYPEM_END, NULL) != nullptr && ok;
+    NqObjectDelete(image);
+    return ok;
+}
+
 // The picture of the cam settings: a cam of base radius Rb about its centre C1, the roller of
 // radius Rr on its rod of length p pivoting at C2, the centres distance d and the angle b0
 // between rod and line of centres, drawn black on white.
@@ -113,16 +130,7 @@ bool write_cam_picture(const std::string &path)
         const double a = M_PI + i * 0.025; // b0, between the rod and the line of centres
         dot(c2x + 30 * cos(a), c2y + 30 * sin(a));
     }
-    NqOBJ *bmp = (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode,
-                                         NqIntToWord(NqDTMODE_WRITE), NqTAG_END);
-    if (!bmp) return false;
-    NqSetAttrs(bmp, NqDTYPEA_Width, NqIntToWord(W), NqDTYPEA_Height, NqIntToWord(H), NqTAG_END);
-    bool ok = NqSendMsgA(bmp, NqDTYPEM_BEGIN, NULL) != nullptr;
-    for (int y = 0; ok && y < H; y++)
-        ok = NqSendMsgA3(bmp, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, &px[(size_t)y * W * 3]) != nullptr;
-    ok = NqSendMsgA(bmp, NqDTYPEM_END, NULL) != nullptr && ok;
-    NqObjectDelete(bmp);
-    return ok;
+    return write_bmp_rgb(path, W, H, px);
 }
 
 // Each data file: its folder under the home, its name, and what writes it.
