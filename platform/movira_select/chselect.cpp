@@ -4,10 +4,12 @@
 #include <math.h>
 
 #include <algorithm>
-#include <new>
-
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
@@ -19,7 +21,13 @@
 #include "nqobj/nqlevel.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqhold.h"
+#include "oops/nqmodel.h"
 #include "oops/nqtags.h"
+
+namespace chrono {
+void mark_world_stale(int id);
+}
 
 namespace {
 
@@ -152,6 +160,11 @@ void *selector_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if (NqAttrHandle(cl, obj, method, p1, p2, p3, &selector_class, &answer)) return answer;
     if ((NqOBJ *)cl == obj) {
         if (method == kNoteRender) return note_render((NqOBJ *)p1) ? (void *)1 : NULL;
+        // A change of what a hit world was made of (p2 the world's number).
+        if (method == NqRM_UPDATE) {
+            chrono::mark_world_stale((int)NqWordToInt(p2));
+            return NULL;
+        }
         if (method == NqRCM_FREECLASS) NqClassRegFree(&selector_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -295,7 +308,10 @@ int element_hit(NqOBJ *wire, bool faces, NqOBJ *camera, const NqVECTOR *point)
 } // namespace
 
 // The hit geometry of the roots snapped in: one ray-engine world per root, with the object
-// each range of its surfaces came from and the frames of its levels.
+// each range of its surfaces came from and the frames of its levels. The world watches what it
+// was made of (the root, each primitive that rendered and each level: a change anywhere below
+// announces itself on one of them, a child added or taken out on its level) and is stale from
+// the first change, wherever it was made; it holds them, so that none it hands out is gone.
 struct ChSnapWorld {
     NqOBJ *engine = nullptr;
     std::vector<std::pair<NqINT, NqOBJ *>> firsts; // (first surface, the primitive that rendered it)
@@ -304,11 +320,11 @@ struct ChSnapWorld {
         NqVECTOR origin, axis[3];
     };
     std::vector<Frame> frames;
-    ~ChSnapWorld()
-    {
-        if (engine) NqObjectDelete(engine);
-    }
-    ChSnapWorld() = default;
+    int id = 0;
+    std::atomic<bool> stale{false};
+    std::vector<std::unique_ptr<NqKEPTHOLD>> watched; // [0] the root
+    ~ChSnapWorld();
+    ChSnapWorld();
     ChSnapWorld(const ChSnapWorld &) = delete;
     ChSnapWorld &operator=(const ChSnapWorld &) = delete;
     // The primitive whose surface `surface` is (NULL: none).
@@ -320,6 +336,13 @@ struct ChSnapWorld {
                                       [](NqINT s, const std::pair<NqINT, NqOBJ *> &f) { return s < f.first; });
         return after == firsts.begin() ? nullptr : (after - 1)->second;
     }
+    // The world hears of `obj`'s changes.
+    void watch(NqOBJ *obj);
+    // Still the geometry of `root`: nothing it was made of changed or went.
+    bool current(NqOBJ *root) const
+    {
+        return !stale.load() && !watched.empty() && NqHoldLive(watched[0].get()) == root;
+    }
 };
 
 class ChSnapWorlds {
@@ -329,6 +352,63 @@ class ChSnapWorlds {
     static ChSnapWorld *being_built;
 };
 ChSnapWorld *ChSnapWorlds::being_built = nullptr;
+
+namespace {
+
+// The worlds alive by their number, the model identifier of their watching: a change told to
+// the selector class marks the world of its number stale (from any thread).
+std::mutex worlds_lock;
+std::unordered_map<int, ChSnapWorld *> live_worlds;
+int last_world_id = 0;
+
+NqOBJ *watcher() { return (NqOBJ *)NqClassFind(ChCLID_SELECTOR); }
+
+} // namespace
+
+void mark_world_stale(int id)
+{
+    std::lock_guard<std::mutex> lock(worlds_lock);
+    auto it = live_worlds.find(id);
+    if (it != live_worlds.end()) it->second->stale = true;
+}
+
+ChSnapWorld::ChSnapWorld()
+{
+    std::lock_guard<std::mutex> lock(worlds_lock);
+    do id = ++last_world_id > 0 ? last_world_id : (last_world_id = 1);
+    while (live_worlds.count(id));
+    live_worlds[id] = this;
+}
+
+ChSnapWorld::~ChSnapWorld()
+{
+    {
+        std::lock_guard<std::mutex> lock(worlds_lock);
+        live_worlds.erase(id);
+    }
+    NqOBJ *w = watcher();
+    for (auto &h : watched) {
+        if (NqOBJ *o = (NqOBJ *)NqHoldLive(h.get()))
+            if (w) NqSendMsgA3(o, NqMM_REMOVEDEPENDENT, NULL, NULL, w);
+        NqHoldDrop(h.get());
+    }
+    if (engine) NqObjectDelete(engine);
+}
+
+void ChSnapWorld::watch(NqOBJ *obj)
+{
+    NqOBJ *w = watcher();
+    if (!obj) return;
+    std::unique_ptr<NqKEPTHOLD> h(new (std::nothrow) NqKEPTHOLD());
+    if (!h) {
+        stale = true;
+        return;
+    }
+    NqHoldKeep(h.get(), obj);
+    if (w && NqObjectIsOfKind(obj, NqCLID_MODEL))
+        NqSendMsgA3(obj, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOREF | NqMF_NOGUI), NqIntToWord(id), w);
+    watched.push_back(std::move(h));
+}
 
 namespace {
 
@@ -464,10 +544,17 @@ NqOBJ *snapped_as(const ChSelector &s, NqOBJ *obj, NqOBJ *root)
 
 ChSnapWorld *ChSnapWorlds::of(NqOBJ *root)
 {
+    // A world that changed, or whose root went, is made again when it is snapped in.
+    worlds.erase(std::remove_if(worlds.begin(), worlds.end(),
+                                [](const std::pair<NqOBJ *, std::unique_ptr<ChSnapWorld>> &w) {
+                                    return !w.second->current(w.first);
+                                }),
+                 worlds.end());
     for (auto &w : worlds)
         if (w.first == root) return w.second.get();
     std::unique_ptr<ChSnapWorld> w(new (std::nothrow) ChSnapWorld);
     if (!w) return nullptr;
+    w->watch(root);
     // The surfaces: everything below root rendered into a ray engine of the world's own, each
     // primitive noted as it begins (the engine's surface count then is its first surface).
     if (NqClassFind(NqCLID_FRENGINE) && NqClassFind(ChCLID_SELECTOR))
@@ -488,9 +575,12 @@ ChSnapWorld *ChSnapWorlds::of(NqOBJ *root)
             f.level = obj;
             frame_of(obj, &f.origin, f.axis);
             w->frames.push_back(f);
+            w->watch(obj);
         }
         return true;
     });
+    for (const auto &f : w->firsts)
+        if (f.second != root && !NqObjectIsOfKind(f.second, NqCLID_LEVEL)) w->watch(f.second);
     worlds.emplace_back(root, std::move(w));
     return worlds.back().second.get();
 }

@@ -41,6 +41,8 @@
 #include "plugins/objects/movira/CHRbodyInt.h"
 #include "plugins/objects/movira/CHRmarkerInt.h"
 #include "plugins/objects/movira/CHRforceInt.h"
+#include "plugins/objects/movira/CHRlnkmksInt.h"
+#include "plugins/objects/movira/CHRmeasureInt.h"
 #include "plugins/objects/movira/CHRcontrols.h"
 #include "plugins/objects/movira/CHRchjavascript.h"
 #include "plugins/objects/movira/CHRcurveIO.h"
@@ -194,7 +196,7 @@ bool register_interactors(NqAPP *app)
 {
     if (!has(NqCLID_INTACT)) return true;
     const bool gadgets = has_all({NqCLID_CONTROLBAR, NqCLID_IACONTROLGADGET, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET,
-                                  NqCLID_CHECKBOX, NqCLID_CYCLE});
+                                  NqCLID_CHECKBOX, NqCLID_CYCLE, NqCLID_STRING, NqCLID_BUTTON});
     const struct {
         int (*interactor)(NqAPP *);
         int (*gadget)(NqAPP *);
@@ -203,6 +205,9 @@ bool register_interactors(NqAPP *app)
         {ChrRegisterBodyInteractorClass, ChrRegisterBodyToolGadgetClass, ChCLID_BODYINT, ChCLID_BODYTOOLGAD},
         {ChrRegisterMarkerInteractorClass, ChrRegisterMarkerToolGadgetClass, ChCLID_MARKERINT, ChCLID_MARKERTOOLGAD},
         {ChrRegisterForceInteractorClass, ChrRegisterForceToolGadgetClass, ChCLID_FORCEINT, ChCLID_FORCETOOLGAD},
+        {ChrRegisterLnkmksInteractorClass, ChrRegisterLnkmksToolGadgetClass, ChCLID_LNKMKSINT, ChCLID_LNKMKSTOOLGAD},
+        {ChrRegisterMeasureInteractorClass, ChrRegisterMeasureToolGadgetClass, ChCLID_MEASUREINT,
+         ChCLID_MEASURETOOLGAD},
         {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
          ChCLID_DUPLICATORTOOLGAD},
         {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD},

@@ -259,6 +259,38 @@ TEST_F(ChSnapTest, TheSceneIsSeenAfreshOnceForgotten)
     EXPECT_EQ(snap(0.5, 0.5), 1);
 }
 
+// A change made elsewhere (no interactor told of it) is seen by the next snap: a moved object
+// where it went, an added one, a deleted one never again.
+TEST_F(ChSnapTest, AChangeMadeElsewhereIsSeenByTheNextSnap)
+{
+    sel->snapmode = ChSNAP_SURFACES;
+    ASSERT_EQ(snap(0.5, 0.5), 1);
+    NqVECTOR at = {3, 0, 3};
+    NqSetAttrs(cube, NqPRIMA_Position, &at, NqTAG_END);
+    EXPECT_EQ(snap(0.5, 0.5), 0) << "not where it was";
+    ASSERT_EQ(snap(3.5, 3.5), 1) << "where it went";
+    EXPECT_EQ(sel->SnapData()->object, cube);
+    NqOBJ *more = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    ASSERT_NE(more, nullptr);
+    NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, more);
+    ASSERT_EQ(snap(0.5, 0.5), 1) << "an object added";
+    EXPECT_EQ(sel->SnapData()->object, more);
+    NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, more);
+    EXPECT_EQ(snap(0.5, 0.5), 0) << "an object deleted";
+    EXPECT_EQ(sel->SnapData()->object, nullptr);
+    // A root deleted: its world goes with it, and a snap in another root is its own.
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *inside = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    ASSERT_TRUE(other && inside);
+    NqSendMsgA3(other, NqLEVM_ADDTAIL, NULL, NULL, inside);
+    ASSERT_EQ(snap(0.5, 0.5, other), 1);
+    EXPECT_EQ(sel->SnapData()->object, inside);
+    NqObjectDelete(other);
+    EXPECT_EQ(snap(0.5, 0.5), 0);
+    ASSERT_EQ(snap(3.5, 3.5), 1);
+    EXPECT_EQ(sel->SnapData()->object, cube);
+}
+
 // Method 2233000 answers the scene size of a tenth of a view pixel: it doubles when the view
 // shows twice as much. 2233001 is the highlight.
 TEST_F(ChSnapTest, TheSizeFactorFollowsTheZoom)

@@ -4,6 +4,8 @@
 // holds, one undo taking it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plugins/objects/movira/CHRmarkerInt.h"
 #include "ia_fixture.h"
 
@@ -30,15 +32,19 @@ TEST_F(MoviraMarkerIa, OneClickPlacesTheMarkerUnderTheSelectedBody)
         NqSendMsgA3(prims, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
         if (c.selected) select(c.selected);
         ASSERT_NE(start(ChCLID_MARKERINT), nullptr);
-        const size_t markers = all_of(ChCLID_MARKER).size();
+        const std::vector<NqOBJ *> before = all_of(ChCLID_MARKER);
+        const size_t markers = before.size();
         ASSERT_TRUE(click(-2, 1.5));
         std::vector<NqOBJ *> now = all_of(ChCLID_MARKER);
         ASSERT_EQ(now.size(), markers + 1);
+        // The one Marker the click made: the one that was not there before it.
         NqOBJ *made = nullptr;
         for (NqOBJ *m : now)
-            if (parent_of(m) == c.parent || (!c.parent && !NqObjectIsOfKind(parent_of(m), ChCLID_BODY))) made = m;
+            if (std::find(before.begin(), before.end(), m) == before.end()) made = m;
         ASSERT_NE(made, nullptr);
-        if (c.parent) EXPECT_EQ(parent_of(made), c.parent);
+        if (c.parent) {
+            EXPECT_EQ(parent_of(made), c.parent);
+        }
         double at[3] = {9, 9, 9};
         NqGetAttrs(made, ChMARKERA_AbsPos, at, NqTAG_END);
         EXPECT_NEAR(at[0], -2, 1e-6);
