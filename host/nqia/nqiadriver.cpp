@@ -192,6 +192,12 @@ void *NqIaDriverWheel(NqIADRIVER *d, int tics)
     return ia ? NqSendMsgA3(ia, NqIAM_WHEEL, NULL, NULL, NqIntToWord(tics)) : NULL;
 }
 
+void *NqIaDriverTimer(NqIADRIVER *d)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    return ia ? NqSendMsgA3(ia, NqIAM_TIMER, NULL, NULL, NULL) : NULL;
+}
+
 void NqIaDriverSetViewModel(NqIADRIVER *d, NqOBJ *vmod)
 {
     if (!d) return;

@@ -133,6 +133,9 @@ void *NqIaDriverRelease(NqIADRIVER *d, int x, int y);
    notches: NqIAM_WHEEL with the signed count. The interactor's answer (NULL without one). */
 void *NqIaDriverKey(NqIADRIVER *d, int code, int down);
 void *NqIaDriverWheel(NqIADRIVER *d, int tics);
+/* One tick of the view's timer: NqIAM_TIMER (no parameters). The interactor's answer (NULL
+   without one). */
+void *NqIaDriverTimer(NqIADRIVER *d);
 /* The view's view model (a 90, not owned; NULL: none), given to the interactor with the camera. */
 void NqIaDriverSetViewModel(NqIADRIVER *d, NqOBJ *vmod);
 /* The view's 3D painter (a 229, not owned; NULL: none), given to the interactor with the camera. */

@@ -497,7 +497,8 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqIAM_MOVEUVW:
         if (p3) d->uvw = *(const NqVECTOR *)p3;
         return NqIntToWord(1);
-    case NqIAM_REFRESH: return NqIntToWord(1);
+    case NqIAM_REFRESH:
+    case NqIAM_TIMER: return NqIntToWord(1);
     case NqIAM_GETGRIDSPACING: return grid_spacing(d, (NqVECTOR *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

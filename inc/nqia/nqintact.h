@@ -42,6 +42,10 @@ NQ_EXTERN_C_BEGIN
 #define NqIAM_ACCEPTUSERINPUT 126019
 #define NqIAM_REINIT 126023
 #define NqIAM_UPDATESTATUS 126027
+/* The view's timer ticked while the interactor runs (p1, p2, p3 NULL): an interactor that
+   follows a held mouse (a drag that goes on while the pointer rests) moves on; the base answers
+   1. */
+#define NqIAM_TIMER 126014
 /* p1 an object, p2 an NqVECTOR * position (absolute space), p3 an NqVECTOR * written: nonzero
    when the view ray through the position (along the view camera's direction, from its eye in a
    perspective view; straight down (-y) without a camera) meets the object or one of its

@@ -41,12 +41,19 @@ void note(PasteContext *c, ChObj *o)
     c->records->push_back({o->GetIdentifier(), o, 0, nullptr});
 }
 
-// The pasted copy noted for the source identifier `id` (the last such record), NULL when none.
+NqOBJ *host_of(ChObj *o)
+{
+    ChExternalObjectNqD *ext = o ? dynamic_cast<ChExternalObjectNqD *>(o->GetExternalObject()) : nullptr;
+    return ext ? ext->host_object : nullptr;
+}
+
+// The pasted copy noted for the source identifier `id` (the last such record), NULL when none;
+// a copy whose host object went (a paste refused it) is none.
 const IdRecord *copy_of(const PasteContext *c, int id)
 {
     const IdRecord *found = nullptr;
     for (const IdRecord &r : *c->records)
-        if (r.new_id && r.old_id == id) found = &r;
+        if (r.new_id && r.old_id == id && host_of(r.pasted)) found = &r;
     return found;
 }
 
@@ -67,12 +74,6 @@ ChObj *library_object(NqOBJ *obj)
             o = p;
         }
     return o;
-}
-
-NqOBJ *host_of(ChObj *o)
-{
-    ChExternalObjectNqD *ext = o ? dynamic_cast<ChExternalObjectNqD *>(o->GetExternalObject()) : nullptr;
-    return ext ? ext->host_object : nullptr;
 }
 
 // Copies the host Link of `source`, joins the copy to the two pasted markers and puts it beside
@@ -144,7 +145,9 @@ int CH_paste_make_unique(NqOBJ *object, void *context)
     return 1;
 }
 
-void CH_paste_end(void *context)
+void CH_paste_end(void *context) { CH_paste_finish(context, 1); }
+
+void CH_paste_finish(void *context, int copy_links)
 {
     PasteContext *c = (PasteContext *)context;
     if (!c) return;
@@ -160,7 +163,7 @@ void CH_paste_end(void *context)
         else
             lm->SetMarkers(nullptr, nullptr);
     }
-    const size_t n = records.size(); // copies made below add no records
+    const size_t n = copy_links ? records.size() : 0; // copies made below add no records
     for (size_t i = 0; i < n; i++) {
         IdRecord r = records[i];
         ChLinkMarkers *lm = dynamic_cast<ChLinkMarkers *>(r.source);

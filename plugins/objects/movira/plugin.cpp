@@ -85,6 +85,9 @@
 #include "plugins/objects/movira/CHRmlinkTools.h"
 #include "plugins/objects/movira/CHRtools.h"
 #include "plugins/objects/movira/CHRwoptimizerTool.h"
+#include "plugins/objects/movira/CHRduplicator.h"
+#include "plugins/objects/movira/CHRmover.h"
+#include "plugins/objects/movira/CHRcam.h"
 
 namespace {
 
@@ -243,6 +246,11 @@ bool register_interactors(NqAPP *app)
          pictures},
         {ChrRegisterChainInteractorClass, ChrRegisterChainToolGadgetClass, ChCLID_CHAININT, ChCLID_CHAINTOOLGAD,
          pictures},
+        {ChrRegisterDuplicatorInteractorClass, ChrRegisterDuplicatorToolGadgetClass, ChCLID_DUPLICATORINT,
+         ChCLID_DUPLICATORTOOLGAD, fields},
+        {ChrRegisterCamInteractorClass, ChrRegisterCamToolGadgetClass, ChCLID_CAMINT, ChCLID_CAMTOOLGAD, fields},
+        {ChrRegisterMoverInteractorClass, ChrRegisterMoverToolGadgetClass, ChCLID_MOVERINT, ChCLID_MOVERTOOLGAD,
+         fields},
     };
     for (const auto &r : rows) {
         if (!r.interactor(app)) return false;

@@ -4,6 +4,8 @@
 // texts are read back.
 #include "nqiatest.h"
 
+#include <vector>
+
 #include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqianp.h"
@@ -136,6 +138,7 @@ TEST_F(DriverTest, WithoutAnInteractorNothingIsSent)
     EXPECT_EQ(NqIaDriverClick(driver, 1, 1), nullptr);
     EXPECT_EQ(NqIaDriverAccept(driver, nullptr), nullptr);
     EXPECT_EQ(NqIaDriverSend(driver, NqIAM_CANCEL), nullptr);
+    EXPECT_EQ(NqIaDriverTimer(driver), nullptr);
     EXPECT_EQ(NqIaDriverStart(driver, 0, 0), nullptr);
     EXPECT_EQ(NqIaDriverStatus(driver), nullptr);
 }
@@ -271,6 +274,23 @@ TEST_F(IaDriverTest, TheControlGadgetAcceptsOrCancelsItsInteractor)
     EXPECT_EQ(NqSendMsgA3(lone, NqIACONTROLGADM_ACCEPT, NULL, NULL, NULL), nullptr) << "no interactor, nothing";
     NqObjectDelete(lone);
     NqObjectDelete(win);
+}
+
+// The view's timer ticks reach the running interactor, without a point; the base takes them.
+TEST_F(DriverTest, TimerTicksReachTheInteractor)
+{
+    static std::vector<void *> ticks;
+    ticks.clear();
+    constexpr NqCLID CLID_TICKS = 3287;
+    auto dispatch = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+        if (method == NqIAM_TIMER) ticks.push_back(p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    };
+    ASSERT_TRUE(NqClassCreate(NqCLID_INTACT, CLID_TICKS, +dispatch, 0, NqRCA_Name, "ticks", NqTAG_END));
+    ASSERT_NE(NqIaDriverStart(driver, CLID_TICKS, 0), nullptr);
+    EXPECT_EQ(NqIaDriverTimer(driver), NqIntToWord(1)) << "the base takes a tick";
+    EXPECT_EQ(NqIaDriverTimer(driver), NqIntToWord(1));
+    EXPECT_EQ(ticks, (std::vector<void *>{nullptr, nullptr}));
 }
 
 } // namespace

@@ -884,3 +884,27 @@ TEST_F(ObjLayer, UndoOfASelectionWriteBringsBackWhatItAndTheStepChanged)
         NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
     }
 }
+
+// Children a level of the scene gains and loses by its own methods inside a bracket (not
+// through the layer) are part of the step: its undo gives the level its children back, in their
+// order, the one that was removed included, and takes the one that was added out.
+TEST_F(ObjLayer, RawChangesOfALevelsChildrenInsideABracketAreUndone)
+{
+    NqOBJ *level = add(NqCLID_LEVEL, false);
+    NqOBJ *kids[3];
+    for (NqOBJ *&k : kids) {
+        k = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, k);
+    }
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    NqOBJ *fresh = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, fresh);
+    NqSendMsgA3(level, NqLEVM_REMOVE, W(0), NULL, kids[1]);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_EQ(NqHostLevelChildCount(level), 3);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    ASSERT_EQ(NqHostLevelChildCount(level), 3);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, W(i)), kids[i]) << i;
+}

@@ -822,3 +822,42 @@ TEST_F(LevelTest, AChildGoesInAfterItsPredecessorAndTheRemoveNoteTakesItOut)
     NqSendMsgA3(level, NqLEVM_INSERT, NULL, NULL, head); // no predecessor: at the head
     EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(0)), head);
 }
+
+namespace {
+
+// A child whose deletion looks at the level it lay in: at that moment the level must no longer
+// list it (whatever the child's own deletion sends the level, it meets a consistent list).
+constexpr NqCLID CLID_WATCHER = 990112u;
+NqOBJ *watched_level = nullptr;
+int listed_while_deleted = -1;
+void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_DELETE && (NqOBJ *)cl != obj && watched_level) {
+        listed_while_deleted = 0;
+        for (intptr_t i = 0;
+             NqOBJ *c = (NqOBJ *)NqSendMsgA3(watched_level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i); i++)
+            listed_while_deleted += c == obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(LevelTest, ARemovedChildIsUnlinkedBeforeItsLastReferenceGoes)
+{
+    ASSERT_NE(NqClassCreate(NqCLID_PRIMITIVE, CLID_WATCHER, watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
+              nullptr);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    ASSERT_NE(level, nullptr);
+    for (int p1 : {0, 1}) {
+        NqOBJ *child = (NqOBJ *)NqObjectCreate(CLID_WATCHER, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+        watched_level = level;
+        listed_while_deleted = -1;
+        NqSendMsgA3(level, NqLEVM_REMOVE, NqIntToWord(p1), NULL, child); // the level held the only reference
+        watched_level = nullptr;
+        EXPECT_EQ(listed_while_deleted, 0) << "p1 " << p1 << ": deleted, and no longer listed then";
+        EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL), nullptr);
+    }
+    NqObjectDelete(level);
+}
+
+} // namespace

@@ -14,4 +14,6 @@ NQ_EXPORT void *CH_paste_begin(NqOBJ *layer, NqOBJ *clipboard);
 NQ_EXPORT int CH_paste_make_unique(NqOBJ *object, void *context);
 // Binds the pasted links, links the pasted markers as their sources were, and frees the context.
 NQ_EXPORT void CH_paste_end(void *context);
+// As CH_paste_end; the scene's links between pasted markers are copied only when `copy_links`.
+NQ_EXPORT void CH_paste_finish(void *context, int copy_links);
 }

@@ -6,6 +6,7 @@
 // The build runs it with its own folder as HOME, the home nqhost and the tests run with; a new
 // file is a row of the table and its name in MOVIRA_DATA (CMakeLists.txt). Exit status 0 when
 // every file was written.
+#include <math.h>
 #include <stdio.h>
 #include <algorithm>
 #include <functional>
@@ -177,8 +178,7 @@ bool write_bmp(const std::string &path, int width, int height,
         (NqOBJ *)NqObjectCreate(NqCLID_BMP, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
                                 NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
     if (!image) return false;
-    NqSendMsgA(image, NqDTYPEM_BEGIN, NULL);
-    bool ok = true;
+    bool ok = NqSendMsgA(image, NqDTYPEM_BEGIN, NULL) != nullptr;
     std::vector<unsigned char> rgb(size_t(width) * 3);
     for (int y = 0; ok && y < height; y++) {
         for (int x = 0; x < width; x++) pixel(x, y, &rgb[size_t(x) * 3]);
@@ -247,6 +247,41 @@ bool write_body_icon(const std::string &path) { return write_icon(path, 255, 204
 bool write_marker_icon(const std::string &path) { return write_icon(path, 0, 255, 255); }
 bool write_force_icon(const std::string &path) { return write_icon(path, 255, 128, 0); }
 bool write_controls_icon(const std::string &path) { return write_icon(path, 120, 200, 120); }
+
+// The picture of the cam settings: a cam of base radius Rb about its centre C1, the roller of
+// radius Rr on its rod of length p pivoting at C2, the centres distance d and the angle b0
+// between rod and line of centres, drawn black on white.
+bool write_cam_picture(const std::string &path)
+{
+    const int W = 200, H = 150;
+    std::vector<unsigned char> px((size_t)W * H * 3, 255);
+    auto dot = [&](double x, double y) {
+        const int ix = (int)lround(x), iy = (int)lround(y);
+        if (ix < 0 || iy < 0 || ix >= W || iy >= H) return;
+        for (int c = 0; c < 3; c++) px[((size_t)iy * W + ix) * 3 + c] = 0;
+    };
+    auto circle = [&](double cx, double cy, double r) {
+        for (int i = 0; i < 720; i++) dot(cx + r * cos(i * M_PI / 360), cy + r * sin(i * M_PI / 360));
+    };
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        for (int i = 0; i <= 400; i++) dot(x0 + (x1 - x0) * i / 400, y0 + (y1 - y0) * i / 400);
+    };
+    const double c1x = 60, c1y = 90, c2x = 170, c2y = 90, rb = 40, rr = 10;
+    circle(c1x, c1y, rb);
+    circle(c1x, c1y, 2);
+    circle(c2x, c2y, 3);
+    line(c1x, c1y, c2x, c2y); // d
+    const double rx = c1x + rb + rr * 0.6, ry = c1y - 28;
+    circle(rx, ry, rr);
+    line(rx, ry, c2x, c2y); // p
+    for (int i = 0; i <= 20; i++) {
+        const double a = M_PI + i * 0.025; // b0, between the rod and the line of centres
+        dot(c2x + 30 * cos(a), c2y + 30 * sin(a));
+    }
+    return write_bmp(path, W, H, [&](int x, int y, unsigned char rgb[3]) {
+        for (int c = 0; c < 3; c++) rgb[c] = px[((size_t)y * W + x) * 3 + c];
+    });
+}
 
 // Each data file: its folder under the home, its name, and what writes it.
 const struct DataFile {
@@ -317,6 +352,7 @@ const struct DataFile {
     LINK_PICTURE(panel_pneumatic),
 #undef LINK_PICTURE
     {"movira/icons", "ico-link.bmp", write_link_icon},
+    {"movira/icons", "ico-cam.bmp", write_cam_picture},
 };
 
 std::string file_in(NqAPP *app, const char *dir, const char *name)
