@@ -166,7 +166,9 @@ TEST_F(MoviraLnkmksIa, AnErrorShowsItsDialogAndLeavesTheSceneAsItWas)
         // No Marker, or more than two: the status offers no link the click would refuse.
         size_t markers = 0;
         for (NqOBJ *o : k.selection) markers += NqObjectIsOfKind(o, ChCLID_MARKER) ? 1 : 0;
-        if (markers == 0 || markers > 2) EXPECT_STREQ(NqIaStatusText(ia(), -1), "Please select two marker objects!");
+        if (markers == 0 || markers > 2) {
+            EXPECT_STREQ(NqIaStatusText(ia(), -1), "Please select two marker objects!");
+        }
         const size_t objects = all_of(NqCLID_PRIMITIVE).size();
         const int steps = undo_steps(prims);
         NqHostNoticesClear();

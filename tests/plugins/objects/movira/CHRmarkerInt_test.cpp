@@ -42,7 +42,9 @@ TEST_F(MoviraMarkerIa, OneClickPlacesTheMarkerUnderTheSelectedBody)
         for (NqOBJ *m : now)
             if (std::find(before.begin(), before.end(), m) == before.end()) made = m;
         ASSERT_NE(made, nullptr);
-        if (c.parent) EXPECT_EQ(parent_of(made), c.parent);
+        if (c.parent) {
+            EXPECT_EQ(parent_of(made), c.parent);
+        }
         double at[3] = {9, 9, 9};
         NqGetAttrs(made, ChMARKERA_AbsPos, at, NqTAG_END);
         EXPECT_NEAR(at[0], -2, 1e-6);
