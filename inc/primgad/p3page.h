@@ -555,7 +555,7 @@ struct Choices {
 
 constexpr int MAX_FIELDS = 64;
 constexpr int MAX_BOXES = 32;
-constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
+constexpr int MAX_PAGES = 256; // page classes the scheme's dispatcher knows at once
 
 // Instance record of every page.
 struct Data {

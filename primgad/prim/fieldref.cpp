@@ -8,6 +8,7 @@
 
 #include "nqgad/nqvalgad.h"
 #include "oops/nqattrtable.h"
+#include "oops/nqerror.h"
 
 namespace fieldref {
 
@@ -84,7 +85,7 @@ Shown shown_plain(const Sheet &s, int i)
 }
 
 namespace {
-constexpr int MAX_SHEETS = 512;
+constexpr int MAX_SHEETS = 2048;
 const Sheet *sheets[MAX_SHEETS];
 } // namespace
 
@@ -95,7 +96,10 @@ bool enlist(const Sheet *s)
         if (slot == s) return true;
         if (!slot && !free_slot) free_slot = &slot;
     }
-    if (!free_slot) return false;
+    if (!free_slot) {
+        NqError("Field sheet of class %u not enlisted: at most %d sheets", (unsigned)s->owner, MAX_SHEETS);
+        return false;
+    }
     *free_slot = s;
     return true;
 }

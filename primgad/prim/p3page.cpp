@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "oops/nqerror.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
@@ -55,7 +56,10 @@ bool remember(const Page &p)
 {
     for (int i = 0; i < npages; i++)
         if (pages[i] == &p) return true;
-    if (npages >= MAX_PAGES) return false;
+    if (npages >= MAX_PAGES) {
+        NqError("Page class %u not made: the page scheme knows at most %d pages", (unsigned)p.clid, MAX_PAGES);
+        return false;
+    }
     for (fieldref::Sheet &s : sheets)
         if (!s.table) {
             s = fieldref::Sheet{p.clid, p.model, p.nfields, shown_on_page, &p};
